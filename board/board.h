@@ -1,0 +1,29 @@
+// The board screen: geometry of the 19 x 19 grid, the board surface with grid and star
+// points, and the CAPTURES panel with the two counts.
+#pragma once
+
+#include "replay/replay_session.h"
+
+namespace kifuban {
+
+class Screen;
+
+struct BoardPoint {
+    int column = 1;  // 1-19, 1 at the left
+    int row = 1;     // 1-19, 1 at the top
+    bool operator==(const BoardPoint&) const = default;
+};
+
+// x = 10 + 25 (column - 1), y = 10 + 18 (row - 1).
+BoardPixel pixelOfPoint(BoardPoint point);
+
+// Switches to graphics mode and draws the surface, the grid and the star points.
+void drawEmptyBoard(Screen& screen);
+// Circles of radius 3, 2 and 1 in colour 0 at the default aspect.
+void drawStarPoint(Screen& screen, BoardPixel pixel);
+// Draws the CAPTURES panel, sets both counts to 0 and shows them.
+void drawCapturesPanel(Screen& screen, ReplaySession& session);
+// Prints Black's count at row 7, column 67 and White's at row 7, column 75 in colour 11.
+void showCaptures(Screen& screen, const ReplaySession& session);
+
+}  // namespace kifuban

@@ -1,0 +1,95 @@
+// Start-up, the main menu and the way out.
+#include <string>
+
+#include "frame/cues.h"
+#include "frame/program.h"
+#include "frame/screens.h"
+#include "frame/texts.h"
+
+namespace kifuban {
+
+void StartUp(Program& program) {
+    NoticeScreen(program);
+    play(program.tones, AcceptCue);
+    GlossaryScreen(program);
+    play(program.tones, AcceptCue);
+    TitleScreen(program);
+    play(program.tones, AcceptCue);
+    loadUserIndex(program.index, program.files);
+    closeUserIndex(program.files);
+    MainMenu(program);
+}
+
+void drawMainMenu(Screen& screen) {
+    screen.setColour(Black, Black);
+    screen.setTextMode(80);
+    screen.locate(1, 1);
+    screen.showCursor(false);
+
+    const std::string panel(64, FullBlock);
+    for (int row = 1; row <= 23; ++row) printAt(screen, row, 7, Blue, Blue, panel.c_str());
+
+    const std::string frameBar(60, FullBlock);
+    const std::string block(1, FullBlock);
+    printAt(screen, 2, 9, Cyan, Cyan, frameBar.c_str());
+    printAt(screen, 22, 9, Cyan, Cyan, frameBar.c_str());
+    for (int row = 2; row <= 22; ++row) {
+        for (int column : {9, 10, 67, 68}) printAt(screen, row, column, Cyan, Cyan, block.c_str());
+    }
+
+    printAt(screen, 5, 26, Yellow, Black, " You may choose one of    ");
+    printAt(screen, 6, 26, Yellow, Black, " the following functions: ");
+
+    printAt(screen, 10, 17, White, Cyan, std::string(44, UpperHalfBlock).c_str());
+    printAt(screen, 16, 17, White, Cyan, std::string(44, LowerHalfBlock).c_str());
+    for (int row = 10; row <= 16; ++row) {
+        printAt(screen, row, 17, White, Cyan, block.c_str());
+        printAt(screen, row, 60, White, Cyan, block.c_str());
+    }
+
+    const std::string blanks(42, ' ');
+    printAt(screen, 11, 18, Black, Cyan, " 1. Replay a professional/historical game ");
+    printAt(screen, 12, 18, Black, Cyan, blanks.c_str());
+    printAt(screen, 13, 18, Black, Cyan, " 2. Replay a game you've created          ");
+    printAt(screen, 14, 18, Black, Cyan, blanks.c_str());
+    printAt(screen, 15, 18, Black, Cyan, " 3. Record a new game, for later replay   ");
+
+    printAt(screen, 23, 24, LightGrey, Blue, "Press ESC to exit the program");
+    printAt(screen, 19, 30, Yellow, Black, " FUNCTION Number");
+    printAt(screen, 19, 46, Yellow + Blink, Black, "? ");
+}
+
+void MainMenu(Program& program) {
+    for (;;) {
+        drawMainMenu(program.screen);
+        bool redraw = false;
+        while (!redraw) {
+            const char key = static_cast<char>(readKey(program.keyboard));
+            if (key == EscChar) {
+                play(program.tones, ClackCue);
+                ClosingScreen(program);
+            }
+            void (*function)(Program&) = nullptr;
+            switch (key) {
+                case '1': function = ProGameMenu; break;
+                case '2': function = UserGameMenu; break;
+                case '3': function = RecordNewGame; break;
+                default: break;
+            }
+            if (function == nullptr) {
+                play(program.tones, RejectCue);
+                continue;
+            }
+            play(program.tones, AcceptCue);
+            function(program);
+            redraw = true;
+        }
+    }
+}
+
+void endProgram(Program& program) {
+    program.files.closeAllFiles();
+    throw ProgramEnd{};
+}
+
+}  // namespace kifuban

@@ -1,0 +1,26 @@
+// The screens the main menu and start-up call; each draws itself in full, runs its keys and
+// returns to its caller (the closing screen ends the program instead).
+#pragma once
+
+namespace kifuban {
+
+struct Program;
+
+// The three opening screens: each draws itself, waits for one key and returns.
+void NoticeScreen(Program& program);
+void GlossaryScreen(Program& program);
+void TitleScreen(Program& program);
+
+// Entered with ESC from the main menu; ends the program.
+[[noreturn]] void ClosingScreen(Program& program);
+
+// Replaces the replay legend with the game's result and waits for ESC; closes the game file
+// and plays LeaveCue before it returns.
+void ResultPanel(Program& program);
+
+// The three functions of the main menu.
+void ProGameMenu(Program& program);
+void UserGameMenu(Program& program);
+void RecordNewGame(Program& program);
+
+}  // namespace kifuban

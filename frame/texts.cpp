@@ -1,0 +1,27 @@
+// Shared screen helpers.
+#include "frame/texts.h"
+
+#include <string>
+
+#include "platform/screen.h"
+
+namespace kifuban {
+
+void printAt(Screen& screen, int row, int column, int foreground, int background, const char* text) {
+    screen.setColour(foreground, background);
+    screen.locate(row, column);
+    screen.printText(text);
+}
+
+void drawBorderFrame(Screen& screen, int colour) {
+    const std::string bar(79, FullBlock);
+    const std::string side(2, FullBlock);
+    printAt(screen, 1, 1, colour, colour, bar.c_str());
+    printAt(screen, 23, 1, colour, colour, bar.c_str());
+    for (int row = 2; row <= 22; ++row) {
+        printAt(screen, row, 1, colour, colour, side.c_str());
+        printAt(screen, row, 78, colour, colour, side.c_str());
+    }
+}
+
+}  // namespace kifuban

@@ -1,0 +1,36 @@
+// Constant texts and glyphs shared by the screens, and the border frame.
+#pragma once
+
+#include <cstdint>
+
+namespace kifuban {
+
+class Screen;
+
+inline constexpr char EscChar = 27;
+inline constexpr char CrChar = 13;
+inline constexpr char LfChar = 10;
+inline constexpr char PromptEscExit[] = " Press ESC to exit this function ";
+inline constexpr char PromptAnyKey[] = " Press any key to continue ";
+
+// Code page 437 line-drawing characters.
+namespace BoxGlyphs {
+inline constexpr char TopLeft[] = "\xDA";
+inline constexpr char TopRight[] = "\xBF";
+inline constexpr char BottomLeft[] = "\xC0";
+inline constexpr char BottomRight[] = "\xD9";
+inline constexpr char Vertical[] = "\xB3";
+}  // namespace BoxGlyphs
+inline constexpr char HorizontalLine = '\xC4';
+inline constexpr char FullBlock = '\xDB';
+inline constexpr char UpperHalfBlock = '\xDF';
+inline constexpr char LowerHalfBlock = '\xDC';
+
+// A solid frame in the given colour around rows 1-23, columns 1-79 of the 80-column text
+// screen: two columns wide at the sides, one row at top and bottom. The colours stay set.
+void drawBorderFrame(Screen& screen, int colour);
+
+// Prints text at row and column in foreground on background.
+void printAt(Screen& screen, int row, int column, int foreground, int background, const char* text);
+
+}  // namespace kifuban

@@ -1,0 +1,43 @@
+// Key reading built on the backend's key wait.
+#include "platform/keyboard.h"
+
+#include "platform/screen.h"
+
+namespace kifuban {
+
+std::uint8_t readKey(Keyboard& keyboard) { return keyboard.waitKey().ch; }
+
+std::string readLine(Keyboard& keyboard, Screen& screen) {
+    constexpr std::size_t MaxLength = 255;
+    std::string line;
+    const int startRow = screen.cursorRow();
+    const int startColumn = screen.cursorColumn();
+    auto redraw = [&](std::size_t erased) {
+        screen.locate(startRow, startColumn);
+        screen.printText(line);
+        const int row = screen.cursorRow();
+        const int column = screen.cursorColumn();
+        screen.printText(std::string(erased, ' '));
+        screen.locate(row, column);
+    };
+    for (;;) {
+        const Key key = keyboard.waitKey();
+        if (key.ch == 13) return line;
+        const bool erase = key.ch == 8 || (key.ch == 0 && key.scan == scan::Left);
+        if (erase) {
+            if (!line.empty()) {
+                line.pop_back();
+                redraw(1);
+            }
+        } else if (key.ch == 27) {
+            const std::size_t erased = line.size();
+            line.clear();
+            redraw(erased);
+        } else if (key.ch >= 32 && line.size() < MaxLength) {
+            line.push_back(static_cast<char>(key.ch));
+            screen.printText(std::string(1, static_cast<char>(key.ch)));
+        }
+    }
+}
+
+}  // namespace kifuban

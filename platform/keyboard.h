@@ -1,0 +1,42 @@
+// The keyboard as the PC delivers it: a character, or for keys without one a NUL and a scan
+// code. Typed-ahead keys wait in order and are never discarded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kifuban {
+
+class Screen;
+
+struct Key {
+    std::uint8_t ch = 0;    // the character in code page 437; 0 for a key without one
+    std::uint8_t scan = 0;  // the scan code when ch is 0
+    bool operator==(const Key&) const = default;
+};
+
+namespace scan {
+inline constexpr std::uint8_t Up = 72, Down = 80, Left = 75, Right = 77;
+inline constexpr std::uint8_t Home = 71, PgUp = 73, End = 79, PgDn = 81, Ins = 82, Del = 83;
+inline constexpr std::uint8_t F1 = 59;  // F1-F10 are 59-68
+}  // namespace scan
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // Blocks until a key is there and takes it. The backend shows the screen while it waits.
+    virtual Key waitKey() = 0;
+    // Takes a waiting key, if any, without blocking.
+    virtual std::optional<Key> pollKey() = 0;
+};
+
+// One key, no echo; a key without a character gives NUL (its scan code is dropped).
+std::uint8_t readKey(Keyboard& keyboard);
+
+// One line with echo at the cursor in the current colours, at most 255 characters.
+// Backspace and left arrow delete the last character, ESC deletes everything typed, Enter
+// ends the line; no "?" is shown.
+std::string readLine(Keyboard& keyboard, Screen& screen);
+
+}  // namespace kifuban

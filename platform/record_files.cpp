@@ -1,0 +1,135 @@
+// Record files on POSIX file descriptors: no user-space buffering, so every record written
+// is with the operating system when the call returns.
+#include "platform/record_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/stop.h"
+
+namespace kifuban {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view name, std::string_view action, int error) {
+    throw FatalError(std::string(name) + ": cannot " + std::string(action) + ": " +
+                     std::strerror(error));
+}
+
+}  // namespace
+
+RecordFiles::~RecordFiles() { closeAllFiles(); }
+
+void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t recordLength) {
+    closeFile(number);
+    const std::string path(name);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fail(name, "open", errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(name, "open", error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(name, "open", EISDIR);
+    }
+    open_[number] = OpenFile{fd, recordLength, path};
+}
+
+RecordFiles::OpenFile& RecordFiles::get(int number) {
+    auto it = open_.find(number);
+    if (it == open_.end()) {
+        throw FatalError("file #" + std::to_string(number) + " is not open");
+    }
+    return it->second;
+}
+
+std::string RecordFiles::readRecord(int number, long n) {
+    OpenFile& file = get(number);
+    std::string record(file.recordLength, '\0');
+    if (n < 1) return record;
+    const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
+    std::size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t got = ::pread(file.fd, record.data() + done, record.size() - done,
+                                    offset + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(file.name, "read", errno);
+        }
+        if (got == 0) break;  // the rest lies beyond the end and stays 0
+        done += static_cast<std::size_t>(got);
+    }
+    return record;
+}
+
+void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
+    OpenFile& file = get(number);
+    if (n < 1) throw FatalError(file.name + ": record number " + std::to_string(n) + " is not valid");
+    std::string record(bytes.substr(0, file.recordLength));
+    record.resize(file.recordLength, '\0');
+    const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
+    std::size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t put = ::pwrite(file.fd, record.data() + done, record.size() - done,
+                                     offset + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(file.name, "write", errno);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void RecordFiles::closeFile(int number) {
+    auto it = open_.find(number);
+    if (it == open_.end()) return;
+    ::close(it->second.fd);
+    open_.erase(it);
+}
+
+void RecordFiles::closeAllFiles() {
+    for (auto& [number, file] : open_) ::close(file.fd);
+    open_.clear();
+}
+
+int RecordFiles::testOpen(std::string_view name) {
+    const std::string path(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        switch (errno) {
+            case ENOENT: {
+                // A missing folder on the way is a path error, a missing file is 53.
+                const auto slash = path.rfind('/');
+                if (slash != std::string::npos && slash > 0 &&
+                    ::access(path.substr(0, slash).c_str(), F_OK) != 0) {
+                    return file_error::PathNotFound;
+                }
+                return file_error::FileNotFound;
+            }
+            case EACCES:
+            case EPERM: return file_error::PermissionDenied;
+            case ENOTDIR: return file_error::PathNotFound;
+            case EISDIR: return file_error::PathFileAccess;
+            default: return file_error::DeviceIo;
+        }
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular ? 0 : file_error::PathFileAccess;
+}
+
+std::string setField(std::string_view text, std::size_t width) {
+    std::string field(text.substr(0, width));
+    field.resize(width, ' ');
+    return field;
+}
+
+}  // namespace kifuban

@@ -1,0 +1,55 @@
+// Files in the current directory used as fixed-length records, by file number. Every write
+// goes to the operating system at once.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kifuban {
+
+// Error numbers of a failed open, as testOpen reports them.
+namespace file_error {
+inline constexpr int FileNotFound = 53;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccess = 75;  // e.g. a directory of that name
+inline constexpr int PathNotFound = 76;
+inline constexpr int DeviceIo = 57;        // anything else
+}  // namespace file_error
+
+class RecordFiles {
+public:
+    RecordFiles() = default;
+    RecordFiles(const RecordFiles&) = delete;
+    RecordFiles& operator=(const RecordFiles&) = delete;
+    ~RecordFiles();
+
+    // Opens (creating when missing) a file for reading and writing records of recordLength
+    // bytes under the given number. Failure stops the program (FatalError).
+    void openRecordFile(int number, std::string_view name, std::size_t recordLength);
+    // Record n (from 1); bytes beyond the end of the file read as 0.
+    std::string readRecord(int number, long n);
+    // Writes the whole record (cut or zero-padded to the record length) as record n, growing
+    // the file when it lies beyond the end.
+    void writeRecord(int number, long n, std::string_view bytes);
+    void closeFile(int number);
+    void closeAllFiles();
+    bool isOpen(int number) const { return open_.count(number) != 0; }
+    // 0 when the file can be opened for reading, else its error number (53: does not exist).
+    static int testOpen(std::string_view name);
+
+private:
+    struct OpenFile {
+        int fd = -1;
+        std::size_t recordLength = 0;
+        std::string name;
+    };
+    OpenFile& get(int number);
+    std::map<int, OpenFile> open_;
+};
+
+// Puts text into a field of width bytes: left-justified, padded with blanks, cut to width.
+std::string setField(std::string_view text, std::size_t width);
+
+}  // namespace kifuban

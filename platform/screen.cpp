@@ -1,0 +1,184 @@
+// The display model: text cells, cursor and graphics picture.
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/font.h"
+
+namespace kifuban {
+
+Screen::Screen() { clearCells(); }
+
+void Screen::setTextMode(int columns) {
+    mode_ = columns == 40 ? VideoMode::Text40 : VideoMode::Text80;
+    columns_ = columns == 40 ? 40 : 80;
+    clearScreen();
+}
+
+void Screen::setGraphicsMode() {
+    mode_ = VideoMode::Graphics;
+    columns_ = 80;
+    clearScreen();
+}
+
+void Screen::clearCells() {
+    const TextCell blank{' ', static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_),
+                         false};
+    for (auto& row : cells_) row.fill(blank);
+}
+
+void Screen::clearScreen() {
+    touch();
+    if (mode_ == VideoMode::Graphics) {
+        picture_.fill(0);
+        for (auto& row : cells_) row.fill(TextCell{' ', 0, 0, false});
+    } else {
+        clearCells();
+    }
+    row_ = 1;
+    column_ = 1;
+}
+
+void Screen::locate(int row, int column) {
+    touch();
+    row_ = std::clamp(row, 1, TextRows);
+    column_ = std::clamp(column, 1, columns_);
+}
+
+void Screen::setColour(int foreground, int background) {
+    fg_ = std::clamp(foreground, 0, 31);
+    bg_ = (background % 8 + 8) % 8;
+}
+
+void Screen::advance() {
+    ++column_;
+    if (column_ > columns_) {
+        column_ = 1;
+        if (row_ < TextRows) ++row_;
+    }
+}
+
+void Screen::putChar(std::uint8_t code) {
+    auto& cell = cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
+    if (mode_ == VideoMode::Graphics) {
+        const int colour = fg_ & 15;
+        cell = TextCell{code, static_cast<std::uint8_t>(colour), 0, false};
+        const Glyph& glyph = cp437Glyphs()[code];
+        const int x0 = (column_ - 1) * CellWidth;
+        const int y0 = (row_ - 1) * CellHeight;
+        for (int y = 0; y < CellHeight; ++y) {
+            const unsigned bits = glyph[static_cast<std::size_t>(y)];
+            for (int x = 0; x < CellWidth; ++x) {
+                picture_.set(x0 + x, y0 + y, ((bits >> (7 - x)) & 1u) ? colour : 0);
+            }
+        }
+    } else {
+        cell = TextCell{code, static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_),
+                        fg_ >= 16};
+    }
+    advance();
+}
+
+void Screen::printText(std::string_view text) {
+    touch();
+    const int length = static_cast<int>(text.size());
+    if (column_ > 1 && length > columns_ - column_ + 1 && length <= columns_) newLine();
+    for (char ch : text) putChar(static_cast<std::uint8_t>(ch));
+}
+
+void Screen::newLine() {
+    touch();
+    column_ = 1;
+    if (row_ < TextRows) ++row_;
+}
+
+void Screen::printNumber(int n) {
+    std::string text = n < 0 ? "-" : " ";
+    text += std::to_string(n < 0 ? -static_cast<long>(n) : static_cast<long>(n));
+    text += ' ';
+    printText(text);
+}
+
+const TextCell& Screen::cell(int row, int column) const {
+    row = std::clamp(row, 1, TextRows);
+    column = std::clamp(column, 1, MaxColumns);
+    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+void Screen::line(int x1, int y1, int x2, int y2, int colour) {
+    if (mode_ != VideoMode::Graphics) return;
+    touch();
+    drawLine(picture_, x1, y1, x2, y2, colour);
+}
+
+void Screen::box(int x1, int y1, int x2, int y2, int colour) {
+    if (mode_ != VideoMode::Graphics) return;
+    touch();
+    drawBox(picture_, x1, y1, x2, y2, colour);
+}
+
+void Screen::filledBox(int x1, int y1, int x2, int y2, int colour) {
+    if (mode_ != VideoMode::Graphics) return;
+    touch();
+    drawFilledBox(picture_, x1, y1, x2, y2, colour);
+}
+
+void Screen::ellipse(int x, int y, int r, int colour, double aspect) {
+    if (mode_ != VideoMode::Graphics) return;
+    touch();
+    drawEllipse(picture_, x, y, r, colour, aspect);
+}
+
+void Screen::arc(int x, int y, int r, int colour, double startAngle, double endAngle,
+                 double aspect) {
+    if (mode_ != VideoMode::Graphics) return;
+    touch();
+    drawArc(picture_, x, y, r, colour, startAngle, endAngle, aspect);
+}
+
+void Screen::floodFill(int x, int y, int paintColour, int borderColour) {
+    if (mode_ != VideoMode::Graphics) return;
+    touch();
+    kifuban::floodFill(picture_, x, y, paintColour, borderColour);
+}
+
+SavedImage Screen::copyImage(int x1, int y1, int x2, int y2) const {
+    return kifuban::copyImage(picture_, x1, y1, x2, y2);
+}
+
+void Screen::putImage(int x, int y, const SavedImage& image) {
+    if (mode_ != VideoMode::Graphics) return;
+    touch();
+    kifuban::putImage(picture_, x, y, image);
+}
+
+void renderScreen(const Screen& screen, bool blinkVisible, Picture& out) {
+    if (screen.mode() == VideoMode::Graphics) {
+        out = screen.picture();
+        return;
+    }
+    const int scale = screen.mode() == VideoMode::Text40 ? 2 : 1;
+    const auto& glyphs = cp437Glyphs();
+    for (int row = 1; row <= TextRows; ++row) {
+        for (int column = 1; column <= screen.columns(); ++column) {
+            const TextCell& cell = screen.cell(row, column);
+            const bool showGlyph = !cell.blink || blinkVisible;
+            const Glyph& glyph = glyphs[cell.code];
+            const int x0 = (column - 1) * CellWidth * scale;
+            const int y0 = (row - 1) * CellHeight;
+            const bool cursorHere = screen.cursorVisible() && blinkVisible &&
+                                    row == screen.cursorRow() && column == screen.cursorColumn();
+            for (int y = 0; y < CellHeight; ++y) {
+                unsigned bits = showGlyph ? glyph[static_cast<std::size_t>(y)] : 0u;
+                if (cursorHere && y >= CellHeight - 2) bits = 0xFF;
+                for (int x = 0; x < CellWidth * scale; ++x) {
+                    const bool on = (bits >> (7 - x / scale)) & 1u;
+                    out.set(x0 + x, y0 + y, on ? cell.fg : cell.bg);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace kifuban

@@ -1,0 +1,102 @@
+// The display the program draws on: the colour text modes (25 rows of 80 or 40 columns) and
+// the 640 x 350 16-colour graphics mode. It is a plain in-memory model; a backend only shows
+// it (SDL) or keeps it for snapshots (headless).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/picture.h"
+
+namespace kifuban {
+
+enum class VideoMode : std::uint8_t { Text80, Text40, Graphics };
+
+inline constexpr int TextRows = 25;
+inline constexpr int MaxColumns = 80;
+
+struct TextCell {
+    std::uint8_t code = ' ';
+    std::uint8_t fg = 7;  // 0-15
+    std::uint8_t bg = 0;  // 0-7
+    bool blink = false;
+    bool operator==(const TextCell&) const = default;
+};
+
+class Screen {
+public:
+    Screen();
+
+    // Mode switches clear the screen and home the cursor.
+    void setTextMode(int columns);  // 40 or 80
+    void setGraphicsMode();
+    // Keeps the mode (a text mode keeps its width) and clears it.
+    void selectTextMode() { setTextMode(columns_); }
+    // Clears to the current background and homes the cursor.
+    void clearScreen();
+
+    // Row 1-25, column 1-80 (or 1-40).
+    void locate(int row, int column);
+    // Foreground 0-15, plus 16 to blink; background 0-7 (taken modulo 8).
+    void setColour(int foreground, int background);
+    void showCursor(bool on) { touch(), cursorVisible_ = on; }
+
+    // Prints at the cursor without a line end. A text that does not fit on the rest of its row
+    // but fits on a row starts at column 1 of the next row. One cell per byte; code 0 shows
+    // blank.
+    void printText(std::string_view text);
+    void newLine();
+    // A blank or "-", the digits, one trailing blank.
+    void printNumber(int n);
+
+    // Drawing, in graphics mode; clipped at the edges. Calls in a text mode are ignored.
+    void line(int x1, int y1, int x2, int y2, int colour);
+    void box(int x1, int y1, int x2, int y2, int colour);
+    void filledBox(int x1, int y1, int x2, int y2, int colour);
+    void ellipse(int x, int y, int r, int colour, double aspect = DefaultAspect);
+    void arc(int x, int y, int r, int colour, double startAngle, double endAngle,
+             double aspect = DefaultAspect);
+    void floodFill(int x, int y, int paintColour, int borderColour);
+    SavedImage copyImage(int x1, int y1, int x2, int y2) const;
+    void putImage(int x, int y, const SavedImage& image);
+
+    VideoMode mode() const { return mode_; }
+    int columns() const { return columns_; }
+    int cursorRow() const { return row_; }
+    int cursorColumn() const { return column_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    int foreground() const { return fg_; }
+    int background() const { return bg_; }
+    // Row 1-25, column 1-columns(). In graphics mode: the last character printed into each
+    // cell of the 80 x 25 grid since the mode was set, with its colour.
+    const TextCell& cell(int row, int column) const;
+    // The graphics picture (meaningful in graphics mode).
+    const Picture& picture() const { return picture_; }
+    // Rises with every change, so a backend can tell when to present again.
+    std::uint64_t changeCount() const { return changes_; }
+
+private:
+    void touch() { ++changes_; }
+    void putChar(std::uint8_t code);
+    void advance();
+    void clearCells();
+
+    VideoMode mode_ = VideoMode::Text80;
+    int columns_ = 80;
+    int row_ = 1;
+    int column_ = 1;
+    int fg_ = 7;
+    int bg_ = 0;
+    bool cursorVisible_ = false;
+    std::array<std::array<TextCell, MaxColumns>, TextRows> cells_{};
+    Picture picture_;
+    std::uint64_t changes_ = 0;
+};
+
+// Renders what the user sees into a 640 x 350 picture of colour numbers. In text modes the
+// glyphs come from the EGA face (40-column cells twice as wide); blinking cells and the
+// cursor underline show only while blinkVisible is true.
+void renderScreen(const Screen& screen, bool blinkVisible, Picture& out);
+
+}  // namespace kifuban

@@ -1,0 +1,31 @@
+// Game move files: the stored games PGAME<key>.GAM and the user games UGAME<key>.GAM, read
+// and written as 7-byte records by record number.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "records/move_record.h"
+
+namespace kifuban {
+
+class RecordFiles;
+
+// File numbers of the record files the program keeps open.
+namespace file_number {
+inline constexpr int GameReader = 1;  // the replay's (and the recorder's reading) handle
+inline constexpr int GameWriter = 2;  // the recorder's writing handle
+inline constexpr int Index = 3;       // UFILE.GAM
+}  // namespace file_number
+
+// PGAME<key>.GAM for a catalogue key "1"-"9", "0", "A"-"H".
+std::string proGameFileName(char key);
+
+// Opens a game move file with 7-byte records under the given file number.
+void openGameFile(RecordFiles& files, int number, std::string_view name);
+// Record n (from 1); past the end of the file all seven bytes are 0.
+MoveRecord readMoveRecord(RecordFiles& files, int number, long n);
+// Writes the record's seven bytes as record n.
+void writeMoveRecordAt(RecordFiles& files, int number, long n, const MoveRecord& record);
+
+}  // namespace kifuban

@@ -1,0 +1,37 @@
+// One 7-byte record of a game move file: kind letter, two-digit column code, two-digit row
+// code, carriage return, line feed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kifuban {
+
+inline constexpr std::size_t MoveRecordLength = 7;
+
+// MoveKind letters.
+namespace kind {
+inline constexpr char Black = 'B';
+inline constexpr char White = 'W';
+inline constexpr char Erase = 'E';
+inline constexpr char Handicap = 'H';
+inline constexpr char End = '9';
+}  // namespace kind
+
+struct MoveRecord {
+    char kind = 0;
+    std::array<char, 2> column{0, 0};
+    std::array<char, 2> row{0, 0};
+
+    // The record's seven bytes, ending in CR LF.
+    std::string bytes() const;
+    // From the first five bytes of a record; missing bytes read as 0.
+    static MoveRecord fromBytes(std::string_view bytes);
+    bool operator==(const MoveRecord&) const = default;
+};
+
+// A two-byte point code: "01" to "18" give 1 to 18; every other value, "19" included, gives 19.
+int decodePointCode(const std::array<char, 2>& code);
+
+}  // namespace kifuban
