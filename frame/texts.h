@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/colours.h"
+
 namespace kifuban {
 
 class Screen;

@@ -1,0 +1,54 @@
+#include "platform/headless/headless_keyboard.h"
+
+#include <type_traits>
+#include <utility>
+
+#include "platform/headless/snapshot.h"
+#include "platform/stop.h"
+
+namespace kifuban::headless {
+
+HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> script, const Screen& screen,
+                                   HeadlessTones& tones, std::filesystem::path outDir)
+    : script_(std::move(script)), screen_(screen), tones_(tones), outDir_(std::move(outDir)) {
+    typeAhead();
+}
+
+void HeadlessKeyboard::typeAhead() {
+    while (next_ < script_.size()) {
+        const Key* key = std::get_if<Key>(&script_[next_]);
+        if (key == nullptr) return;
+        buffer_.push_back(*key);
+        ++next_;
+    }
+}
+
+Key HeadlessKeyboard::waitKey() {
+    while (buffer_.empty()) {
+        if (next_ >= script_.size()) throw InputExhausted{};
+        std::visit(
+            [this](const auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, Snapshot>) {
+                    writeSnapshot(screen_, outDir_, item.name);
+                } else if constexpr (std::is_same_v<T, Pause>) {
+                    tones_.advance(item.ms);
+                }
+            },
+            script_[next_]);
+        ++next_;
+        typeAhead();
+    }
+    const Key key = buffer_.front();
+    buffer_.pop_front();
+    return key;
+}
+
+std::optional<Key> HeadlessKeyboard::pollKey() {
+    if (buffer_.empty()) return std::nullopt;
+    const Key key = buffer_.front();
+    buffer_.pop_front();
+    return key;
+}
+
+}  // namespace kifuban::headless

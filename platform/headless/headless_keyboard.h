@@ -1,0 +1,41 @@
+// The headless keyboard: plays a key script. Keys up to the next barrier are typed ahead at
+// once; a barrier (<SNAP>, <PAUSE>) is crossed only when the program has read every key
+// before it and waits for another.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+#include "platform/headless/headless_tones.h"
+#include "platform/headless/key_script.h"
+#include "platform/keyboard.h"
+
+namespace kifuban {
+class Screen;
+}
+
+namespace kifuban::headless {
+
+class HeadlessKeyboard : public Keyboard {
+public:
+    HeadlessKeyboard(std::vector<ScriptItem> script, const Screen& screen, HeadlessTones& tones,
+                     std::filesystem::path outDir);
+
+    // Throws InputExhausted when the script is used up.
+    Key waitKey() override;
+    std::optional<Key> pollKey() override;
+
+private:
+    void typeAhead();  // moves the keys up to the next barrier into the buffer
+
+    std::vector<ScriptItem> script_;
+    std::size_t next_ = 0;
+    std::deque<Key> buffer_;
+    const Screen& screen_;
+    HeadlessTones& tones_;
+    std::filesystem::path outDir_;
+};
+
+}  // namespace kifuban::headless
