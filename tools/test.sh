@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets everything up, then builds and runs the whole test suite twice: a normal build and
+# one with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/tools/packages.sh"
+kifuban_install_packages
+jobs=$(nproc)
+
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j"$jobs"
+ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
+
+cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKIFUBAN_SANITIZE=ON \
+    -DKIFUBAN_BENCH=OFF >/dev/null
+cmake --build "$top/build-sanitize" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs"
