@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Arcs, FullTurnIsTheWholeEllipse) {
     Picture ellipse;
     drawEllipse(ellipse, 300, 200, 15, 10);
-    for (const auto& [start, end] : {std::pair{0.0, 2 * Pi}, std::pair{1.0, 1.0 + 2 * Pi},
-                                     std::pair{0.0, 2 * Pi - 1e-6}}) {
+    for (const auto& [start, end] :
+         {std::pair{0.0, 2 * Pi}, std::pair{1.0, 1.0 + 2 * Pi}, std::pair{0.0, 2 * Pi - 1e-6}}) {
         Picture arc;
         drawArc(arc, 300, 200, 15, 10, start, end);
         EXPECT_EQ(arc, ellipse) << start << " to " << end;
