@@ -14,14 +14,30 @@
 #include "platform/headless/headless_tones.h"
 #include "platform/headless/key_script.h"
 #include "platform/screen.h"
-#include "tests/support/headless_session.h"
+#include "tests/support/headless_run.h"
 
 namespace kifuban {
 namespace {
 
-using testing::differingPixels;
-using testing::HeadlessSession;
-using testing::LoggedTone;
+using test_support::runHeadless;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::ToneLine;
+
+// Pixels where two pictures differ, as "(x, y)" for failure messages (at most 10).
+std::string differingPixels(const Picture& a, const Picture& b) {
+    std::string out;
+    int shown = 0;
+    for (int y = 0; y < ScreenHeight && shown < 10; ++y) {
+        for (int x = 0; x < ScreenWidth && shown < 10; ++x) {
+            if (a.at(x, y) != b.at(x, y)) {
+                out += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+                ++shown;
+            }
+        }
+    }
+    return out;
+}
 
 // The headless tone player, keeping a copy of the screen at every pause so that the
 // animation can be looked at while it holds still.
@@ -46,10 +62,10 @@ class WatchingTones : public ToneGenerator {
     std::string timeOfDay() override { return inner.timeOfDay(); }
     void playOut() override { inner.playOut(); }
 
-    std::vector<LoggedTone> logged() const {
-        std::vector<LoggedTone> tones;
+    std::vector<ToneLine> logged() const {
+        std::vector<ToneLine> tones;
         std::istringstream in(log.str());
-        LoggedTone t{};
+        ToneLine t{};
         while (in >> t.start_ms >> t.frequency_hz >> t.duration_ms)
             tones.push_back(t);
         return tones;
@@ -90,7 +106,7 @@ struct ClosingRun {
         fileLeftOpen = files.isOpen(1);
     }
 
-    testing::ScratchFolder scratch;
+    TempDir scratch;
     Screen screen;
     WatchingTones tones;
     headless::HeadlessKeyboard keyboard;
@@ -127,6 +143,15 @@ std::string strayPixels(const Picture& picture, int colour, std::initializer_lis
 // The text cell rectangles of a run of characters on the graphics screen.
 Rect cells(int row, int column, int length) {
     return {8 * (column - 1), 14 * (row - 1), 8 * (column - 1 + length) - 1, 14 * row - 1};
+}
+
+// The characters of a snapshot row from column, length cells long.
+std::string textAt(const test_support::Snapshot& snap, int row, int column, int length) {
+    std::string out;
+    for (int c = column; c < column + length; ++c) {
+        out.push_back(static_cast<char>(snap.cell(row, c).code));
+    }
+    return out;
 }
 
 const Rect RightEye{365, 57, 430, 93};
@@ -290,8 +315,8 @@ TEST(ClosingScreen, TongueShowsDuringTheRaspberryAndGoesAfterIt) {
     EXPECT_EQ(winks[1]->picture.at(330, 195), LightRed) << "tongue still out before the eye closes";
 
     // The eye closes 0.19 s after the fifth buzz has begun.
-    std::vector<LoggedTone> buzzes;
-    for (const LoggedTone& t : run.tones.logged()) {
+    std::vector<ToneLine> buzzes;
+    for (const ToneLine& t : run.tones.logged()) {
         if (t.frequency_hz == 37)
             buzzes.push_back(t);
     }
@@ -305,8 +330,8 @@ TEST(ClosingScreen, TongueShowsDuringTheRaspberryAndGoesAfterIt) {
 
 TEST(ClosingScreen, RaspberryIsFiveLowBuzzesAboutAFifthOfASecondApart) {
     ClosingRun run("t");
-    std::vector<LoggedTone> buzzes;
-    for (const LoggedTone& t : run.tones.logged()) {
+    std::vector<ToneLine> buzzes;
+    for (const ToneLine& t : run.tones.logged()) {
         if (t.frequency_hz == 37)
             buzzes.push_back(t);
     }
@@ -337,13 +362,13 @@ TEST_P(ClosingKeys, RepeatTheAnimationOrEndWithAClack) {
 
     const auto tones = run.tones.logged();
     int buzzes = 0;
-    for (const LoggedTone& t : tones)
+    for (const ToneLine& t : tones)
         buzzes += t.frequency_hz == 37 ? 1 : 0;
     EXPECT_EQ(buzzes, c.raspberry ? 5 : 0);
 
     const std::vector<double> clack{200, 5000, 1000, 2100, 5000};
     std::vector<double> heard;
-    for (const LoggedTone& t : tones)
+    for (const ToneLine& t : tones)
         heard.push_back(t.frequency_hz);
     EXPECT_EQ(heard == clack, c.ends) << "tones heard: " << heard.size();
 }
@@ -363,19 +388,21 @@ INSTANTIATE_TEST_SUITE_P(
 class ClosingThroughRunner : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        session_ = new HeadlessSession(
-            "abc<ESC><SNAP:closing>W<SNAP:afterW>w<SNAP:afterw>T<SNAP:afterT>t<SNAP:aftert>x");
+        const TempDir games;
+        session_ = new RunResult(runHeadless(
+            "abc<ESC><SNAP:closing>W<SNAP:afterW>w<SNAP:afterw>T<SNAP:afterT>t<SNAP:aftert>x",
+            games.path()));
     }
     static void TearDownTestSuite() {
         delete session_;
         session_ = nullptr;
     }
-    static HeadlessSession* session_;
+    static RunResult* session_;
 };
-HeadlessSession* ClosingThroughRunner::session_ = nullptr;
+RunResult* ClosingThroughRunner::session_ = nullptr;
 
 TEST_F(ClosingThroughRunner, EndsTheProgram) {
-    EXPECT_EQ(session_->status(), headless::ExitEnded) << session_->errors();
+    EXPECT_EQ(session_->exitCode, 0) << session_->stderrText;
 }
 
 TEST_F(ClosingThroughRunner, WinkAndTongueLeaveThePicturePixelForPixel) {
@@ -387,7 +414,7 @@ TEST_F(ClosingThroughRunner, WinkAndTongueLeaveThePicturePixelForPixel) {
 }
 
 TEST_F(ClosingThroughRunner, ShowsTheNoticeAndTheCredits) {
-    const auto snap = session_->text("closing");
+    const auto snap = session_->snapshot("closing");
     EXPECT_EQ(snap.mode, "graphics");
     struct Line {
         int row, column;
@@ -404,9 +431,9 @@ TEST_F(ClosingThroughRunner, ShowsTheNoticeAndTheCredits) {
     for (const Line& line : lines) {
         const std::string text = line.text;
         const int length = static_cast<int>(text.size());
-        EXPECT_EQ(snap.text(line.row, line.column, length), text);
+        EXPECT_EQ(textAt(snap, line.row, line.column, length), text);
         for (int c = line.column; c < line.column + length; ++c) {
-            EXPECT_EQ(snap.at(line.row, c).fg, line.colour) << text;
+            EXPECT_EQ(snap.cell(line.row, c).fg, line.colour) << text;
         }
         // Drawn in its colour on black, within its cells.
         const Rect area = cells(line.row, line.column, length);

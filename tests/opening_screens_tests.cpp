@@ -7,37 +7,55 @@
 #include <vector>
 
 #include "platform/colours.h"
-#include "tests/support/headless_session.h"
+#include "tests/support/headless_run.h"
 
 namespace kifuban {
 namespace {
 
-using testing::HeadlessSession;
-using testing::SnapText;
+using test_support::runHeadless;
+using test_support::RunResult;
+using test_support::SnapCell;
+using test_support::Snapshot;
+using test_support::TempDir;
+
+int columnsOf(const Snapshot& snap) {
+    return static_cast<int>(snap.cells.at(0).size());
+}
+
+// The characters of a row from column, length cells long.
+std::string textAt(const Snapshot& snap, int row, int column, int length) {
+    std::string out;
+    for (int c = column; c < column + length; ++c) {
+        out.push_back(static_cast<char>(snap.cell(row, c).code));
+    }
+    return out;
+}
 
 // Every screen in one run: a snapshot before each dismissing key, and the main menu after.
 class OpeningScreens : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        session_ = new HeadlessSession("<SNAP:notice>a<SNAP:glossary>b<SNAP:title>c<SNAP:menu>");
+        const TempDir games;
+        session_ = new RunResult(
+            runHeadless("<SNAP:notice>a<SNAP:glossary>b<SNAP:title>c<SNAP:menu>", games.path()));
     }
     static void TearDownTestSuite() {
         delete session_;
         session_ = nullptr;
     }
-    static HeadlessSession* session_;
+    static RunResult* session_;
 };
-HeadlessSession* OpeningScreens::session_ = nullptr;
+RunResult* OpeningScreens::session_ = nullptr;
 
-bool isBlank(const testing::SnapCell& cell) {
+bool isBlank(const SnapCell& cell) {
     return cell.code == ' ' || cell.code == 0;
 }
 
 // The first and last non-blank column of a row, or {0, 0} for an empty row.
-std::pair<int, int> inkedSpan(const SnapText& snap, int row) {
+std::pair<int, int> inkedSpan(const Snapshot& snap, int row) {
     int first = 0, last = 0;
-    for (int c = 1; c <= snap.columns(); ++c) {
-        if (isBlank(snap.at(row, c)))
+    for (int c = 1; c <= columnsOf(snap); ++c) {
+        if (isBlank(snap.cell(row, c)))
             continue;
         if (first == 0)
             first = c;
@@ -47,7 +65,7 @@ std::pair<int, int> inkedSpan(const SnapText& snap, int row) {
 }
 
 TEST_F(OpeningScreens, NoticeFillsItsRowsInTheirColours) {
-    const SnapText snap = session_->text("notice");
+    const Snapshot snap = session_->snapshot("notice");
     ASSERT_EQ(snap.mode, "text80");
 
     // Each band of rows starts at its column and ends by its last column; row 20 holds a
@@ -64,7 +82,7 @@ TEST_F(OpeningScreens, NoticeFillsItsRowsInTheirColours) {
         for (int row = band.firstRow; row <= band.lastRow; ++row) {
             int first = 0;
             for (int c = band.column; c <= band.lastColumn; ++c) {
-                const auto& cell = snap.at(row, c);
+                const auto& cell = snap.cell(row, c);
                 if (isBlank(cell))
                     continue;
                 if (first == 0)
@@ -77,7 +95,7 @@ TEST_F(OpeningScreens, NoticeFillsItsRowsInTheirColours) {
             EXPECT_EQ(first, band.column) << "row " << row;
         }
     }
-    EXPECT_EQ(snap.text(2, 21, 3), "NOT");
+    EXPECT_EQ(textAt(snap, 2, 21, 3), "NOT");
     for (int row = 1; row <= 25; ++row) {
         const auto [first, last] = inkedSpan(snap, row);
         EXPECT_TRUE(first == 0 || first == 5 || (row > 20 && first == 61)) << "row " << row;
@@ -89,10 +107,10 @@ TEST_F(OpeningScreens, NoticeFillsItsRowsInTheirColours) {
 }
 
 TEST_F(OpeningScreens, NoticeContactLinesPointToTheProject) {
-    const SnapText snap = session_->text("notice");
+    const Snapshot snap = session_->snapshot("notice");
     std::string contacts;
     for (int row = 20; row <= 23; ++row)
-        contacts += snap.text(row, 61, 19) + "\n";
+        contacts += textAt(snap, row, 61, 19) + "\n";
     EXPECT_NE(contacts.find("kifuban"), std::string::npos) << contacts;
     EXPECT_NE(contacts.find("README"), std::string::npos) << contacts;
     EXPECT_NE(contacts.find("issue tracker"), std::string::npos) << contacts;
@@ -128,15 +146,15 @@ const Term glossary[] = {
 };
 
 TEST_F(OpeningScreens, GlossaryPlacesEveryTermLetterByLetter) {
-    const SnapText snap = session_->text("glossary");
+    const Snapshot snap = session_->snapshot("glossary");
     ASSERT_EQ(snap.mode, "text40");
-    ASSERT_EQ(snap.columns(), 40);
+    ASSERT_EQ(columnsOf(snap), 40);
 
     std::set<std::pair<int, int>> termCells;
     for (const Term& term : glossary) {
         int row = term.row, column = term.column;
         for (const char* letter = term.word; *letter != '\0'; ++letter) {
-            const auto& cell = snap.at(row, column);
+            const auto& cell = snap.cell(row, column);
             EXPECT_EQ(cell.code, *letter) << term.word << " at " << row << ", " << column;
             EXPECT_EQ(cell.fg, term.colour & 15) << term.word;
             EXPECT_EQ(cell.blink, term.colour >= 16) << term.word;
@@ -157,14 +175,14 @@ TEST_F(OpeningScreens, GlossaryPlacesEveryTermLetterByLetter) {
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 40; ++column) {
             if (termCells.count({row, column}) == 0) {
-                EXPECT_TRUE(isBlank(snap.at(row, column))) << row << ", " << column;
+                EXPECT_TRUE(isBlank(snap.cell(row, column))) << row << ", " << column;
             }
         }
     }
 }
 
 TEST_F(OpeningScreens, TitleShowsGoInBlocksInsideABlinkingDottedFrame) {
-    const SnapText snap = session_->text("title");
+    const Snapshot snap = session_->snapshot("title");
     ASSERT_EQ(snap.mode, "text40");
 
     struct Rect {
@@ -188,7 +206,7 @@ TEST_F(OpeningScreens, TitleShowsGoInBlocksInsideABlinkingDottedFrame) {
     const std::string tagLine = "The GREATEST game in the world";
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 40; ++column) {
-            const auto& cell = snap.at(row, column);
+            const auto& cell = snap.cell(row, column);
             const std::string where = std::to_string(row) + ", " + std::to_string(column);
             if (inBlock(row, column)) {
                 EXPECT_EQ(cell.code, 219) << where;
@@ -238,9 +256,9 @@ TEST_F(OpeningScreens, FortyColumnPicturesHaveDoubleWidthCells) {
 }
 
 TEST_F(OpeningScreens, MainMenuFollowsInEightyColumns) {
-    const SnapText snap = session_->text("menu");
+    const Snapshot snap = session_->snapshot("menu");
     EXPECT_EQ(snap.mode, "text80");
-    EXPECT_EQ(snap.text(5, 26, 26), " You may choose one of    ");
+    EXPECT_EQ(textAt(snap, 5, 26, 26), " You may choose one of    ");
 }
 
 TEST_F(OpeningScreens, EachScreenIsFollowedByAcceptCue) {
@@ -266,12 +284,13 @@ class OpeningTypeAhead : public ::testing::TestWithParam<TypeAheadCase> {};
 
 TEST_P(OpeningTypeAhead, KeysPassFromScreenToScreen) {
     const TypeAheadCase& c = GetParam();
-    HeadlessSession session(std::string(c.keys) + "<SNAP:after>");
-    ASSERT_TRUE(session.hasSnapshot("after")) << session.errors();
-    const SnapText snap = session.text("after");
+    const TempDir games;
+    const RunResult run = runHeadless(std::string(c.keys) + "<SNAP:after>", games.path());
+    ASSERT_TRUE(run.hasSnapshot("after")) << run.stderrText;
+    const Snapshot snap = run.snapshot("after");
     EXPECT_EQ(snap.mode, c.expectedMode);
     const std::string expected = c.expectedText;
-    EXPECT_EQ(snap.text(c.row, c.column, static_cast<int>(expected.size())), expected);
+    EXPECT_EQ(textAt(snap, c.row, c.column, static_cast<int>(expected.size())), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
