@@ -78,13 +78,18 @@ void drawHairline(Screen& screen) {
         screen.arc(330, y, 155, Yellow, 0.79, 2.33);
 }
 
+// A frame three pixels thick: the outline given and two more, each one pixel further in.
+void drawTripleBox(Screen& screen, int x1, int y1, int x2, int y2) {
+    for (int inset = 0; inset < 3; ++inset) {
+        screen.box(x1 + inset, y1 + inset, x2 - inset, y2 - inset, Brown);
+    }
+}
+
 void drawNotice(Screen& screen) {
     printAt(screen, 22, 2, Magenta, Black, "Press any key to");
     printAt(screen, 23, 2, Magenta, Black, "return to DOS");
     printAt(screen, 23, 15, White, Black, ".....");
-    screen.box(0, 286, 159, 328, Brown);
-    screen.box(1, 287, 158, 327, Brown);
-    screen.box(2, 288, 157, 326, Brown);
+    drawTripleBox(screen, 0, 286, 159, 328);
 }
 
 void drawCredits(Screen& screen) {
@@ -92,9 +97,7 @@ void drawCredits(Screen& screen) {
     printAt(screen, 21, 74, LightCyan, Black, "by");
     // The project's name, under "created"; the README names the people behind it.
     printAt(screen, 22, 69, LightBlue, Black, "  kifuban");
-    screen.box(535, 261, 639, 328, Brown);
-    screen.box(536, 262, 638, 327, Brown);
-    screen.box(537, 263, 637, 326, Brown);
+    drawTripleBox(screen, 535, 261, 639, 328);
     for (int dy : {0, 1}) {
         screen.arc(585, 332 + dy, 30, Green, 0.6, 2.235);
         screen.arc(585, 299 - dy, 30, Green, 4.01, 5.73);
