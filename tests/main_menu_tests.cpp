@@ -3,6 +3,7 @@
 // not matter here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -246,6 +247,31 @@ TEST(MainMenuKeys, EscClacksWithItsPauseAndLeavesTheMenu) {
     const std::vector<ToneLine> t = run.toneLines();
     ASSERT_GE(t.size(), 5u);
     EXPECT_NEAR(t[2].start_ms - t[0].start_ms, 82.388, 0.01);
+}
+
+TEST(MainMenuThroughStartUp, TheWholeProgramShowsTheSameMenuAndRefusesAlike) {
+    test_support::TempDir games;
+    const test_support::RunResult run = test_support::runHeadless(
+        test_support::keysToMainMenu() + "<SNAP:menu>x<F3><SNAP:refused><ESC>", games.path());
+    HeadlessProgram alone("<SNAP:menu>");
+    runMenu(alone);
+    ASSERT_TRUE(run.hasSnapshot("menu")) << run.stderrText;
+    EXPECT_EQ(readFile(run.outDir / "menu.json"), readFile(alone.outDir() / "menu.json"));
+    EXPECT_EQ(readFile(run.outDir / "menu.png"), readFile(alone.outDir() / "menu.png"));
+    EXPECT_EQ(readFile(run.outDir / "refused.json"), readFile(run.outDir / "menu.json"));
+    // Two buzzes, the second 289 units after the first, then the clack of ESC.
+    const std::vector<ToneLine> t = run.tones();
+    std::vector<ToneLine> buzzes;
+    for (const ToneLine& line : t) {
+        if (line.frequency_hz == 100)
+            buzzes.push_back(line);
+    }
+    ASSERT_EQ(buzzes.size(), 2u);
+    EXPECT_EQ(test_support::toneUnits(buzzes[1].start_ms - buzzes[0].start_ms), 289);
+    const auto knock = std::find_if(t.begin(), t.end(),
+                                    [](const ToneLine& line) { return line.frequency_hz == 200; });
+    ASSERT_NE(knock, t.end());
+    EXPECT_GT(knock->start_ms, buzzes[1].start_ms);
 }
 
 }  // namespace
