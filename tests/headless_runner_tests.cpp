@@ -154,7 +154,7 @@ TEST(HeadlessRunnerSnapshots, JsonTxtAndPngDescribeTheSameScreen) {
             const Glyph& glyph = cp437Glyphs()[static_cast<std::size_t>(cell.code)];
             for (int y = 0; y < CellHeight; ++y) {
                 for (int x = 0; x < CellWidth; ++x) {
-                    const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1u;
+                    const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
                     ASSERT_EQ(picture.at((col - 1) * CellWidth + x, (row - 1) * CellHeight + y),
                               on ? cell.fg : cell.bg)
                         << "row " << row << " col " << col << " pixel " << x << "," << y;
