@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"UnknownKeyName", {"--dir", "@dir", "--keys", "<F11>"}},
         BadArguments{"UnclosedToken", {"--dir", "@dir", "--keys", "ab<ESC"}},
         BadArguments{"BadPause", {"--dir", "@dir", "--keys", "<PAUSE:soon>"}},
-        BadArguments{"SnapshotNameWithSlash", {"--dir", "@dir", "--keys", "<SNAP:../x>"}}),
+        BadArguments{"SnapshotNameWithSlash", {"--dir", "@dir", "--keys", "<SNAP:../x>"}},
+        BadArguments{"MissingDir", {"--dir", "/nonexistent/games", "--keys", "x"}},
+        BadArguments{"MissingOut", {"--dir", "@dir", "--out", "/nonexistent/out", "--keys", "x"}}),
     [](const ::testing::TestParamInfo<BadArguments>& param) { return param.param.label; });
 
 TEST(HeadlessRunnerOutputs, OutIsResolvedFromTheStartingFolderNotFromDir) {
