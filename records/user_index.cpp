@@ -1,16 +1,98 @@
-// The user game index (not built yet: loading opens and closes the file only).
+// The user game index UFILE.GAM and its copy in memory.
 #include "records/user_index.h"
 
+#include <string>
+
 #include "platform/record_files.h"
+#include "platform/stop.h"
 #include "records/game_file.h"
 
 namespace kifuban {
 
-void loadUserIndex(UserIndex& index, RecordFiles& files) {
-    files.openRecordFile(file_number::Index, IndexFileName, IndexRecordLength);
-    index.firstFreeSlot = 1;
+namespace {
+
+// Codes below the digit "0": NUL, blank and the punctuation before the digits.
+bool beforeDigits(char first) {
+    return static_cast<unsigned char>(first) < '0';
 }
 
-void closeUserIndex(RecordFiles& files) { files.closeFile(file_number::Index); }
+std::string_view orDefault(std::string_view text, std::string_view fallback) {
+    return text.empty() || beforeDigits(text.front()) ? fallback : text;
+}
+
+}  // namespace
+
+bool slotIsFree(const IndexRecord& record) {
+    return record.player1.empty() || beforeDigits(record.player1.front());
+}
+
+void loadUserIndex(UserIndex& index, RecordFiles& files) {
+    try {
+        files.openRecordFile(file_number::Index, IndexFileName, IndexRecordLength);
+        index.firstFreeSlot = 0;
+        for (int n = 1; n <= UserSlots; ++n) {
+            const std::string bytes = files.readRecord(file_number::Index, n);
+            const std::string_view view(bytes);
+            IndexRecord& slot = index.slots.at(static_cast<std::size_t>(n - 1));
+            slot.player1 = std::string(view.substr(0, Player1Width));
+            slot.player2 = std::string(view.substr(Player1Width, Player2Width));
+            slot.date = std::string(view.substr(Player1Width + Player2Width, DateWidth));
+            slot.winner =
+                std::string(view.substr(Player1Width + Player2Width + DateWidth, WinnerWidth));
+            if (index.firstFreeSlot == 0 && slotIsFree(slot))
+                index.firstFreeSlot = n;
+        }
+    } catch (const FatalError& e) {
+        files.closeFile(file_number::Index);
+        throw FatalError(std::string("the user game index ") + e.what());
+    }
+}
+
+void closeUserIndex(RecordFiles& files) {
+    files.closeFile(file_number::Index);
+}
+
+std::string indexRecordBytes(std::string_view player1, std::string_view player2,
+                             std::string_view date, std::string_view winner) {
+    return setField(orDefault(player1, "Player #1"), Player1Width) +
+           setField(orDefault(player2, "Player #2"), Player2Width) +
+           setField(orDefault(date, "Date unknown"), DateWidth) +
+           setField(orDefault(winner, "Winner unknown"), WinnerWidth);
+}
+
+int writeIndexRecord(UserIndex& index, RecordFiles& files, std::string_view player1,
+                     std::string_view player2, std::string_view date, std::string_view winner) {
+    const int slot = index.firstFreeSlot;
+    if (slot < 1 || slot > UserSlots) {
+        // Writing anyway would overwrite a used game or a record outside the index.
+        closeUserIndex(files);
+        throw FatalError(std::string(IndexFileName) + ": no free slot for another game");
+    }
+    try {
+        files.writeRecord(file_number::Index, slot,
+                          indexRecordBytes(player1, player2, date, winner));
+    } catch (const FatalError& e) {
+        closeUserIndex(files);
+        throw FatalError(std::string("the user game index ") + e.what());
+    }
+    closeUserIndex(files);
+    loadUserIndex(index, files);
+    closeUserIndex(files);
+    return slot;
+}
+
+char slotKey(int slot) {
+    if (slot >= 1 && slot <= 9)
+        return static_cast<char>('0' + slot);
+    if (slot == 10)
+        return '0';
+    if (slot >= 11 && slot <= UserSlots)
+        return static_cast<char>('A' + (slot - 11));
+    throw FatalError("user game slot " + std::to_string(slot) + " does not exist");
+}
+
+std::string slotFileName(int slot) {
+    return std::string("UGAME") + slotKey(slot) + ".GAM";
+}
 
 }  // namespace kifuban

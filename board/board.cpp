@@ -1,0 +1,85 @@
+// The board screen: surface, grid, star points and the CAPTURES panel.
+#include "board/board.h"
+
+#include <array>
+
+#include "platform/colours.h"
+#include "platform/screen.h"
+
+namespace kifuban {
+
+namespace {
+
+constexpr int GridLeft = 10, GridTop = 10, GridRight = 460, GridBottom = 334;
+constexpr int ColumnSpacing = 25, RowSpacing = 18;
+
+// Column by column, as the board is drawn.
+constexpr std::array<BoardPixel, 9> StarPoints{{
+    {85, 64},
+    {85, 172},
+    {85, 280},
+    {235, 64},
+    {235, 172},
+    {235, 280},
+    {385, 64},
+    {385, 172},
+    {385, 280},
+}};
+
+void printGraphicsText(Screen& screen, int row, int column, int colour, const char* text) {
+    screen.setColour(colour, Black);
+    screen.locate(row, column);
+    screen.printText(text);
+}
+
+}  // namespace
+
+BoardPixel pixelOfPoint(BoardPoint point) {
+    return {GridLeft + ColumnSpacing * (point.column - 1), GridTop + RowSpacing * (point.row - 1)};
+}
+
+void drawStarPoint(Screen& screen, BoardPixel pixel) {
+    for (int r = 3; r >= 1; --r)
+        screen.ellipse(pixel.x, pixel.y, r, Black);
+}
+
+void drawEmptyBoard(Screen& screen) {
+    screen.setGraphicsMode();
+    screen.filledBox(0, 0, 472, 343, BoardColour);
+    screen.box(0, 0, 472, 343, BoardColour);
+    screen.box(GridLeft, GridTop, GridRight, GridBottom, Black);
+    for (int k = 1; k <= 17; ++k) {
+        const int y = GridTop + RowSpacing * k;
+        screen.line(GridLeft, y, GridRight, y, Black);
+    }
+    for (int k = 1; k <= 17; ++k) {
+        const int x = GridLeft + ColumnSpacing * k;
+        screen.line(x, GridTop, x, GridBottom, Black);
+    }
+    for (const BoardPixel& star : StarPoints)
+        drawStarPoint(screen, star);
+}
+
+void drawCapturesPanel(Screen& screen, ReplaySession& session) {
+    screen.filledBox(505, 0, 639, 109, Blue);
+    screen.box(509, 4, 634, 105, Green);
+    screen.box(510, 5, 633, 104, Green);
+    screen.line(510, 38, 633, 38, Green);
+    screen.line(571, 38, 571, 104, Green);
+    session.blackCaptures = 0;
+    session.whiteCaptures = 0;
+    printGraphicsText(screen, 2, 68, LightCyan, "CAPTURES");
+    printGraphicsText(screen, 5, 66, LightCyan, "Black");
+    printGraphicsText(screen, 5, 74, LightCyan, "White");
+    showCaptures(screen, session);
+}
+
+void showCaptures(Screen& screen, const ReplaySession& session) {
+    screen.setColour(LightCyan, Black);
+    screen.locate(7, 67);
+    screen.printNumber(session.blackCaptures);
+    screen.locate(7, 75);
+    screen.printNumber(session.whiteCaptures);
+}
+
+}  // namespace kifuban

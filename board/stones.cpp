@@ -1,0 +1,112 @@
+// Stones: drawn as a stack of ellipse outlines, erased by drawing them in the board colour
+// and repairing the grid and star point through the point.
+#include "board/stones.h"
+
+#include "board/board.h"
+#include "platform/colours.h"
+#include "platform/screen.h"
+#include "records/move_record.h"
+#include "replay/replay_session.h"
+
+namespace kifuban {
+
+namespace {
+
+// The flatter of the two ellipses per radius; with the mode's default aspect they leave
+// fewer gaps inside the stone.
+constexpr double FlatAspect = 0.411;
+
+bool isStarPixel(BoardPixel p) {
+    const bool starX = p.x == 85 || p.x == 235 || p.x == 385;
+    const bool starY = p.y == 64 || p.y == 172 || p.y == 280;
+    return starX && starY;
+}
+
+void drawStoneShape(Screen& screen, BoardPixel p, int colour) {
+    for (int r = 1; r <= 11; ++r) {
+        screen.ellipse(p.x, p.y, r, colour);
+        screen.ellipse(p.x, p.y, r, colour, FlatAspect);
+    }
+    screen.line(p.x - 9, p.y - 4, p.x - 8, p.y - 2, colour);
+    screen.line(p.x + 9, p.y - 4, p.x + 8, p.y - 2, colour);
+    screen.line(p.x - 9, p.y + 4, p.x - 8, p.y + 2, colour);
+    screen.line(p.x + 9, p.y + 4, p.x + 8, p.y + 2, colour);
+    screen.line(p.x - 2, p.y, p.x + 2, p.y, colour);
+}
+
+}  // namespace
+
+void locateRecord(ReplaySession& session) {
+    const MoveRecord& record = session.currentRecord;
+    session.currentPixel =
+        pixelOfPoint({decodePointCode(record.column), decodePointCode(record.row)});
+    switch (record.kind) {
+        case kind::Black:
+            session.drawColour = Black;
+            session.lastStoneColour = kind::Black;
+            break;
+        case kind::White:
+            session.drawColour = White;
+            session.lastStoneColour = kind::White;
+            break;
+        default:
+            session.drawColour = BoardColour;
+            break;
+    }
+}
+
+void drawStone(Screen& screen, ReplaySession& session) {
+    if (session.mode == SessionMode::Replay && session.currentRecord.kind != kind::Erase) {
+        // Erasing a played stone takes a move back; anything else shows one more move.
+        session.nextMoveNumber += session.drawColour == BoardColour ? -1 : 1;
+        screen.setColour(LightBlue, Black);
+        screen.locate(17, 76);
+        screen.printNumber(session.nextMoveNumber);
+    }
+    drawStoneShape(screen, session.currentPixel, session.drawColour);
+}
+
+void restorePoint(Screen& screen, const ReplaySession& session) {
+    const int x = session.currentPixel.x;
+    const int y = session.currentPixel.y;
+    if (isStarPixel(session.currentPixel))
+        drawStarPoint(screen, session.currentPixel);
+
+    // Border lines are redrawn only on the board side of the point.
+    auto pair = [&screen](int ax1, int ay1, int ax2, int ay2, int bx1, int by1, int bx2, int by2) {
+        screen.line(ax1, ay1, ax2, ay2, Black);
+        screen.line(bx1, by1, bx2, by2, Black);
+    };
+    if (x == 10 && y == 10) {
+        pair(10, 10, 10, 19, 10, 10, 22, 10);
+    } else if (x == 460 && y == 10) {
+        pair(460, 10, 448, 10, 460, 10, 460, 19);
+    } else if (x == 10 && y == 334) {
+        pair(10, 334, 10, 325, 10, 334, 22, 334);
+    } else if (x == 460 && y == 334) {
+        pair(460, 334, 448, 334, 460, 334, 460, 325);
+    } else if (y == 10) {
+        pair(x - 12, 10, x + 12, 10, x, 10, x, 19);
+    } else if (y == 334) {
+        pair(x - 12, 334, x + 12, 334, x, 334, x, 325);
+    } else if (x == 10) {
+        pair(10, y - 9, 10, y + 9, 10, y, 22, y);
+    } else if (x == 460) {
+        pair(460, y - 9, 460, y + 9, 460, y, 448, y);
+    } else {
+        pair(x - 12, y, x + 12, y, x, y - 9, x, y + 9);
+    }
+}
+
+void clearPoint(Screen& screen, ReplaySession& session) {
+    if (session.currentRecord.kind == kind::Erase) {
+        if (session.lastStoneColour == kind::Black)
+            ++session.blackCaptures;
+        if (session.lastStoneColour == kind::White)
+            ++session.whiteCaptures;
+    }
+    showCaptures(screen, session);
+    restorePoint(screen, session);
+}
+
+}  // namespace kifuban

@@ -1,0 +1,24 @@
+// Game move files as files of 7-byte records.
+#include "records/game_file.h"
+
+#include "platform/record_files.h"
+
+namespace kifuban {
+
+std::string proGameFileName(char key) {
+    return std::string("PGAME") + key + ".GAM";
+}
+
+void openGameFile(RecordFiles& files, int number, std::string_view name) {
+    files.openRecordFile(number, name, MoveRecordLength);
+}
+
+MoveRecord readMoveRecord(RecordFiles& files, int number, long n) {
+    return MoveRecord::fromBytes(files.readRecord(number, n));
+}
+
+void writeMoveRecordAt(RecordFiles& files, int number, long n, const MoveRecord& record) {
+    files.writeRecord(number, n, record.bytes());
+}
+
+}  // namespace kifuban
