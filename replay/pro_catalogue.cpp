@@ -2,6 +2,8 @@
 // game; the short name fills the menu title, the text is centred for the replay header.
 #include "replay/pro_catalogue.h"
 
+#include "records/game_file.h"
+
 namespace kifuban {
 
 namespace {
@@ -75,7 +77,7 @@ const ProGameEntry* findProGameByFile(std::string_view fileName) {
 }
 
 std::string proGameFile(const ProGameEntry& entry) {
-    return std::string("PGAME") + entry.key + ".GAM";
+    return proGameFileName(entry.key);
 }
 
 std::string proGameTitle(const ProGameEntry& entry) {
