@@ -17,6 +17,16 @@ MoveRecord readMoveRecord(RecordFiles& files, int number, long n) {
     return MoveRecord::fromBytes(files.readRecord(number, n));
 }
 
+std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {
+    std::vector<MoveRecord> game;
+    for (long n = 1;; ++n) {
+        const MoveRecord record = readMoveRecord(files, number, n);
+        if (record == MoveRecord{}) return game;
+        game.push_back(record);
+        if (record.kind == kind::End) return game;
+    }
+}
+
 void writeMoveRecordAt(RecordFiles& files, int number, long n, const MoveRecord& record) {
     files.writeRecord(number, n, record.bytes());
 }

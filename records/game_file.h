@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/move_record.h"
 
@@ -25,6 +26,9 @@ std::string proGameFileName(char key);
 void openGameFile(RecordFiles& files, int number, std::string_view name);
 // Record n (from 1); past the end of the file all seven bytes are 0.
 MoveRecord readMoveRecord(RecordFiles& files, int number, long n);
+// Records 1 up to and including the first end record; whatever follows it is never read.
+// A game without an end record stops before the first all-zero record (read past the end).
+std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number);
 // Writes the record's seven bytes as record n.
 void writeMoveRecordAt(RecordFiles& files, int number, long n, const MoveRecord& record);
 

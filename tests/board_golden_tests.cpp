@@ -1,0 +1,84 @@
+// The board screen against pictures kept in tests/golden. KIFUBAN_UPDATE_GOLDEN=1 rewrites
+// them from the current drawing; a mismatch leaves the actual picture in the build folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "board/board.h"
+#include "board/stones.h"
+#include "platform/headless/snapshot.h"
+#include "platform/screen.h"
+
+namespace kifuban {
+namespace {
+
+void expectMatchesGolden(const Picture& actual, const std::string& name) {
+    const std::filesystem::path golden =
+        std::filesystem::path(KIFUBAN_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+    const char* update = std::getenv("KIFUBAN_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        headless::writePalettePng(actual, golden);
+        std::cout << "rewrote " << golden.string() << "\n";
+        return;
+    }
+    Picture expected;
+    const bool read = headless::readPalettePng(golden, expected);
+    if (read && expected == actual)
+        return;
+
+    const std::filesystem::path dir = std::filesystem::path(KIFUBAN_BINARY_DIR) / "golden-actual";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path out = dir / (name + ".png");
+    headless::writePalettePng(actual, out);
+    int differing = 0;
+    for (int y = 0; read && y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x)
+            differing += expected.at(x, y) != actual.at(x, y);
+    }
+    ADD_FAILURE() << (read ? std::to_string(differing) + " pixels differ from "
+                           : std::string("cannot read "))
+                  << golden.string() << "; the actual picture is " << out.string()
+                  << " (KIFUBAN_UPDATE_GOLDEN=1 rewrites the golden pictures)";
+}
+
+void put(Screen& screen, ReplaySession& session, const char* text) {
+    session.currentRecord = MoveRecord::fromBytes(text);
+    locateRecord(session);
+    drawStone(screen, session);
+}
+
+TEST(BoardGolden, EmptyBoard) {
+    Screen screen;
+    ReplaySession session;
+    drawEmptyBoard(screen);
+    drawCapturesPanel(screen, session);
+    expectMatchesGolden(screen.picture(), "empty_board");
+}
+
+TEST(BoardGolden, BoardWithStones) {
+    Screen screen;
+    ReplaySession session;
+    session.mode = SessionMode::Create;
+    drawEmptyBoard(screen);
+    drawCapturesPanel(screen, session);
+    for (const char* move : {"B1604", "W0404", "B1717", "W0316", "B1010", "W1003", "B0101", "W1901",
+                             "B0119", "W1919", "B1112", "W1012", "B0911", "W1011"}) {
+        put(screen, session, move);
+    }
+    // White's stone at (10, 12) is taken, then Black's at (10, 10): one capture each.
+    put(screen, session, "B1013");
+    put(screen, session, "E1012");
+    clearPoint(screen, session);
+    put(screen, session, "W0910");
+    put(screen, session, "E1010");
+    clearPoint(screen, session);
+    EXPECT_EQ(session.blackCaptures, 1);
+    EXPECT_EQ(session.whiteCaptures, 1);
+    expectMatchesGolden(screen.picture(), "board_with_stones");
+}
+
+}  // namespace
+}  // namespace kifuban
