@@ -1,28 +1,39 @@
 // Key reading built on the backend's key wait.
 #include "platform/keyboard.h"
 
+#include <string_view>
+
 #include "platform/screen.h"
 
 namespace kifuban {
 
-std::uint8_t readKey(Keyboard& keyboard) { return keyboard.waitKey().ch; }
+std::uint8_t readKey(Keyboard& keyboard) {
+    return keyboard.waitKey().ch;
+}
 
 std::string readLine(Keyboard& keyboard, Screen& screen) {
     constexpr std::size_t MaxLength = 255;
     std::string line;
     const int startRow = screen.cursorRow();
     const int startColumn = screen.cursorColumn();
+    // Echo goes one character at a time, so the line runs on across the row end exactly as
+    // it was typed; printing it as one text would move a long line to the next row.
+    auto echo = [&screen](std::string_view text) {
+        for (char ch : text)
+            screen.printText(std::string_view(&ch, 1));
+    };
     auto redraw = [&](std::size_t erased) {
         screen.locate(startRow, startColumn);
-        screen.printText(line);
+        echo(line);
         const int row = screen.cursorRow();
         const int column = screen.cursorColumn();
-        screen.printText(std::string(erased, ' '));
+        echo(std::string(erased, ' '));
         screen.locate(row, column);
     };
     for (;;) {
         const Key key = keyboard.waitKey();
-        if (key.ch == 13) return line;
+        if (key.ch == 13)
+            return line;
         const bool erase = key.ch == 8 || (key.ch == 0 && key.scan == scan::Left);
         if (erase) {
             if (!line.empty()) {
@@ -35,7 +46,7 @@ std::string readLine(Keyboard& keyboard, Screen& screen) {
             redraw(erased);
         } else if (key.ch >= 32 && line.size() < MaxLength) {
             line.push_back(static_cast<char>(key.ch));
-            screen.printText(std::string(1, static_cast<char>(key.ch)));
+            echo(std::string(1, static_cast<char>(key.ch)));
         }
     }
 }

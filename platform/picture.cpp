@@ -16,7 +16,8 @@ void drawLine(Picture& picture, int x1, int y1, int x2, int y2, int colour) {
     int error = dx + dy;
     for (;;) {
         picture.set(x1, y1, colour);
-        if (x1 == x2 && y1 == y2) return;
+        if (x1 == x2 && y1 == y2)
+            return;
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -37,14 +38,17 @@ void drawBox(Picture& picture, int x1, int y1, int x2, int y2, int colour) {
 }
 
 void drawFilledBox(Picture& picture, int x1, int y1, int x2, int y2, int colour) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, ScreenWidth - 1);
     y2 = std::min(y2, ScreenHeight - 1);
     for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) picture.set(x, y, colour);
+        for (int x = x1; x <= x2; ++x)
+            picture.set(x, y, colour);
     }
 }
 
@@ -56,7 +60,8 @@ struct Radii {
 };
 
 Radii radiiFor(int r, double aspect) {
-    if (aspect < 1.0) return {r, static_cast<int>(std::lround(r * aspect))};
+    if (aspect < 1.0)
+        return {r, static_cast<int>(std::lround(r * aspect))};
     return {static_cast<int>(std::lround(r / aspect)), r};
 }
 
@@ -66,13 +71,18 @@ template <typename Plot>
 void forEachOutlinePoint(int rx, int ry, Plot plot) {
     auto four = [&plot](int dx, int dy) {
         plot(dx, dy);
-        if (dx != 0) plot(-dx, dy);
-        if (dy != 0) plot(dx, -dy);
-        if (dx != 0 && dy != 0) plot(-dx, -dy);
+        if (dx != 0)
+            plot(-dx, dy);
+        if (dy != 0)
+            plot(dx, -dy);
+        if (dx != 0 && dy != 0)
+            plot(-dx, -dy);
     };
     if (rx <= 0 || ry <= 0) {
-        for (int d = 0; d <= rx; ++d) four(d, 0);
-        for (int d = 0; d <= ry; ++d) four(0, d);
+        for (int d = 0; d <= rx; ++d)
+            four(d, 0);
+        for (int d = 0; d <= ry; ++d)
+            four(0, d);
         return;
     }
     const double rx2 = static_cast<double>(rx) * rx;
@@ -126,6 +136,12 @@ void drawEllipse(Picture& picture, int x, int y, int r, int colour, double aspec
 void drawArc(Picture& picture, int x, int y, int r, int colour, double startAngle, double endAngle,
              double aspect) {
     const Radii radii = radiiFor(r, aspect);
+    // A sweep of a whole turn or more (0 to 2 pi, say) is the whole outline, although its
+    // two ends fall on the same angle.
+    if (std::abs(endAngle - startAngle) >= 2 * std::numbers::pi - 1e-9) {
+        drawEllipse(picture, x, y, r, colour, aspect);
+        return;
+    }
     const double start = normalise(startAngle);
     const double end = normalise(endAngle);
     const double rx = std::max(radii.rx, 1);
@@ -133,14 +149,16 @@ void drawArc(Picture& picture, int x, int y, int r, int colour, double startAngl
     forEachOutlinePoint(radii.rx, radii.ry, [&](int dx, int dy) {
         // The angle of the point on the unscaled circle, with y pointing up the screen.
         const double angle = normalise(std::atan2(-dy / ry, dx / rx));
-        const bool within = start <= end ? (angle >= start && angle <= end)
-                                         : (angle >= start || angle <= end);
-        if (within) picture.set(x + dx, y + dy, colour);
+        const bool within =
+            start <= end ? (angle >= start && angle <= end) : (angle >= start || angle <= end);
+        if (within)
+            picture.set(x + dx, y + dy, colour);
     });
 }
 
 void floodFill(Picture& picture, int x, int y, int paintColour, int borderColour) {
-    if (!Picture::inside(x, y) || picture.at(x, y) == borderColour) return;
+    if (!Picture::inside(x, y) || picture.at(x, y) == borderColour)
+        return;
     std::vector<bool> seen(static_cast<std::size_t>(ScreenWidth * ScreenHeight), false);
     std::vector<std::pair<int, int>> pending{{x, y}};
     auto index = [](int px, int py) {
@@ -153,8 +171,10 @@ void floodFill(Picture& picture, int x, int y, int paintColour, int borderColour
         picture.set(px, py, paintColour);
         const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
         for (const auto& [nx, ny] : next) {
-            if (!Picture::inside(nx, ny) || seen[index(nx, ny)]) continue;
-            if (picture.at(nx, ny) == borderColour) continue;
+            if (!Picture::inside(nx, ny) || seen[index(nx, ny)])
+                continue;
+            if (picture.at(nx, ny) == borderColour)
+                continue;
             seen[index(nx, ny)] = true;
             pending.emplace_back(nx, ny);
         }
@@ -162,14 +182,17 @@ void floodFill(Picture& picture, int x, int y, int paintColour, int borderColour
 }
 
 SavedImage copyImage(const Picture& picture, int x1, int y1, int x2, int y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
     SavedImage image;
     image.width = x2 - x1 + 1;
     image.height = y2 - y1 + 1;
     image.pixels.reserve(static_cast<std::size_t>(image.width * image.height));
     for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) image.pixels.push_back(picture.at(x, y));
+        for (int x = x1; x <= x2; ++x)
+            image.pixels.push_back(picture.at(x, y));
     }
     return image;
 }

@@ -17,35 +17,46 @@ HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> script, const Screen&
 void HeadlessKeyboard::typeAhead() {
     while (next_ < script_.size()) {
         const Key* key = std::get_if<Key>(&script_[next_]);
-        if (key == nullptr) return;
+        if (key == nullptr)
+            return;
         buffer_.push_back(*key);
         ++next_;
     }
 }
 
+void HeadlessKeyboard::crossBarrier() {
+    if (next_ >= script_.size())
+        throw InputExhausted{};
+    std::visit(
+        [this](const auto& item) {
+            using T = std::decay_t<decltype(item)>;
+            if constexpr (std::is_same_v<T, Snapshot>) {
+                writeSnapshot(screen_, outDir_, item.name);
+            } else if constexpr (std::is_same_v<T, Pause>) {
+                tones_.advance(item.ms);
+            }
+        },
+        script_[next_]);
+    ++next_;
+    typeAhead();
+}
+
 Key HeadlessKeyboard::waitKey() {
-    while (buffer_.empty()) {
-        if (next_ >= script_.size()) throw InputExhausted{};
-        std::visit(
-            [this](const auto& item) {
-                using T = std::decay_t<decltype(item)>;
-                if constexpr (std::is_same_v<T, Snapshot>) {
-                    writeSnapshot(screen_, outDir_, item.name);
-                } else if constexpr (std::is_same_v<T, Pause>) {
-                    tones_.advance(item.ms);
-                }
-            },
-            script_[next_]);
-        ++next_;
-        typeAhead();
-    }
+    while (buffer_.empty())
+        crossBarrier();
     const Key key = buffer_.front();
     buffer_.pop_front();
     return key;
 }
 
 std::optional<Key> HeadlessKeyboard::pollKey() {
-    if (buffer_.empty()) return std::nullopt;
+    // A poll that finds nothing is the program looking for the next key, so it crosses one
+    // barrier. With nothing left at all the run ends, as it would in a key wait: a program
+    // that polls in a loop would otherwise spin for ever on a virtual clock that never moves.
+    if (buffer_.empty())
+        crossBarrier();
+    if (buffer_.empty())
+        return std::nullopt;
     const Key key = buffer_.front();
     buffer_.pop_front();
     return key;

@@ -19,16 +19,19 @@ class Screen;
 namespace kifuban::headless {
 
 class HeadlessKeyboard : public Keyboard {
-public:
+  public:
     HeadlessKeyboard(std::vector<ScriptItem> script, const Screen& screen, HeadlessTones& tones,
                      std::filesystem::path outDir);
 
     // Throws InputExhausted when the script is used up.
     Key waitKey() override;
+    // With no key typed ahead, crosses the next barrier first; throws InputExhausted when
+    // the script is used up.
     std::optional<Key> pollKey() override;
 
-private:
-    void typeAhead();  // moves the keys up to the next barrier into the buffer
+  private:
+    void typeAhead();     // moves the keys up to the next barrier into the buffer
+    void crossBarrier();  // takes the next barrier (or throws InputExhausted), then types ahead
 
     std::vector<ScriptItem> script_;
     std::size_t next_ = 0;

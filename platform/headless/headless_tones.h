@@ -11,7 +11,7 @@
 namespace kifuban::headless {
 
 class HeadlessTones : public ToneGenerator {
-public:
+  public:
     // log may be null.
     explicit HeadlessTones(std::ostream* log) : log_(log) {}
 
@@ -25,7 +25,7 @@ public:
     void advance(double ms) { now_ms_ += ms; }
     double now_ms() const { return now_ms_; }
 
-private:
+  private:
     struct Scheduled {
         double start_ms;
         double end_ms;

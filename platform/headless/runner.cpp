@@ -39,26 +39,30 @@ std::optional<Options> parseArguments(std::span<const std::string_view> args, st
         if (arg != "--dir" && arg != "--out" && arg != "--keys" && arg != "--keys-file") {
             return fail("unknown argument '" + std::string(arg) + "'");
         }
-        if (i + 1 >= args.size()) return fail(std::string(arg) + " needs a value");
+        if (i + 1 >= args.size())
+            return fail(std::string(arg) + " needs a value");
         const std::string value(args[++i]);
         if (arg == "--dir") {
             options.dir = value;
         } else if (arg == "--out") {
             options.out = value;
         } else {
-            if (options.keys) return fail("give the keys only once");
+            if (options.keys)
+                return fail("give the keys only once");
             if (arg == "--keys") {
                 options.keys = value;
             } else {
                 std::ifstream in(value, std::ios::binary);
-                if (!in) return fail("cannot read key file '" + value + "'");
+                if (!in)
+                    return fail("cannot read key file '" + value + "'");
                 std::ostringstream text;
                 text << in.rdbuf();
                 options.keys = text.str();
             }
         }
     }
-    if (!options.keys) return fail("no keys given");
+    if (!options.keys)
+        return fail("no keys given");
     return options;
 }
 
@@ -66,7 +70,8 @@ std::optional<Options> parseArguments(std::span<const std::string_view> args, st
 
 int runHeadless(std::span<const std::string_view> args, std::ostream& err) {
     const std::optional<Options> options = parseArguments(args, err);
-    if (!options) return ExitUsage;
+    if (!options)
+        return ExitUsage;
 
     std::vector<ScriptItem> script;
     try {
@@ -80,8 +85,7 @@ int runHeadless(std::span<const std::string_view> args, std::ostream& err) {
     std::error_code ec;
     const std::filesystem::path out = std::filesystem::absolute(options->out, ec);
     if (ec || !std::filesystem::is_directory(out)) {
-        err << "kifuban-headless: output folder '" << options->out.string()
-            << "' does not exist\n";
+        err << "kifuban-headless: output folder '" << options->out.string() << "' does not exist\n";
         return ExitUsage;
     }
     std::filesystem::current_path(options->dir, ec);
@@ -109,7 +113,9 @@ int runHeadless(std::span<const std::string_view> args, std::ostream& err) {
     } catch (const InputExhausted&) {
         writeSnapshot(screen, out, "final");
         return ExitKeysExhausted;
-    } catch (const FatalError& e) {
+    } catch (const std::exception& e) {
+        // FatalError, and anything else that escapes the program (out of memory, say), is an
+        // error stop: it must not abort the runner without a report.
         files.closeAllFiles();
         try {
             writeSnapshot(screen, out, "final");

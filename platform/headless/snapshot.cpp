@@ -24,14 +24,18 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 void writeText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
-    if (!out) throw FatalError(file.string() + ": cannot write snapshot");
+    if (!out)
+        throw FatalError(file.string() + ": cannot write snapshot");
 }
 
 const char* modeName(VideoMode mode) {
     switch (mode) {
-        case VideoMode::Text80: return "text80";
-        case VideoMode::Text40: return "text40";
-        case VideoMode::Graphics: return "graphics";
+        case VideoMode::Text80:
+            return "text80";
+        case VideoMode::Text40:
+            return "text40";
+        case VideoMode::Graphics:
+            return "graphics";
     }
     return "text80";
 }
@@ -40,7 +44,8 @@ const char* modeName(VideoMode mode) {
 
 void writePalettePng(const Picture& picture, const std::filesystem::path& file) {
     File out(std::fopen(file.string().c_str(), "wb"));
-    if (!out) throw FatalError(file.string() + ": cannot write snapshot");
+    if (!out)
+        throw FatalError(file.string() + ": cannot write snapshot");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
@@ -52,8 +57,8 @@ void writePalettePng(const Picture& picture, const std::filesystem::path& file) 
         throw FatalError(file.string() + ": cannot write snapshot");
     }
     png_init_io(png, out.get());
-    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
         const Rgb& c = DefaultPalette[static_cast<std::size_t>(i)];
@@ -75,7 +80,8 @@ void writePalettePng(const Picture& picture, const std::filesystem::path& file) 
 
 bool readPalettePng(const std::filesystem::path& file, Picture& picture) {
     File in(std::fopen(file.string().c_str(), "rb"));
-    if (!in) return false;
+    if (!in)
+        return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
@@ -88,17 +94,20 @@ bool readPalettePng(const std::filesystem::path& file, Picture& picture) {
     }
     png_init_io(png, in.get());
     png_read_info(png, info);
-    if (png_get_image_width(png, info) != ScreenWidth || png_get_image_height(png, info) != ScreenHeight ||
+    if (png_get_image_width(png, info) != ScreenWidth ||
+        png_get_image_height(png, info) != ScreenHeight ||
         png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+    if (png_get_bit_depth(png, info) < 8)
+        png_set_packing(png);
     png_read_update_info(png, info);
     std::vector<png_byte> row(png_get_rowbytes(png, info));
     for (int y = 0; y < ScreenHeight; ++y) {
         png_read_row(png, row.data(), nullptr);
-        for (int x = 0; x < ScreenWidth; ++x) picture.set(x, y, row[static_cast<std::size_t>(x)]);
+        for (int x = 0; x < ScreenWidth; ++x)
+            picture.set(x, y, row[static_cast<std::size_t>(x)]);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -130,7 +139,8 @@ std::string screenJson(const Screen& screen) {
         json += row == 1 ? "\n[" : ",\n[";
         for (int column = 1; column <= columns; ++column) {
             const TextCell& cell = screen.cell(row, column);
-            if (column > 1) json += ", ";
+            if (column > 1)
+                json += ", ";
             json += "[" + std::to_string(cell.code) + ", " + std::to_string(cell.fg) + ", " +
                     std::to_string(graphics ? 0 : cell.bg) + ", " +
                     (cell.blink && !graphics ? "true" : "false") + "]";
@@ -141,7 +151,8 @@ std::string screenJson(const Screen& screen) {
     return json;
 }
 
-void writeSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name) {
+void writeSnapshot(const Screen& screen, const std::filesystem::path& dir,
+                   const std::string& name) {
     Picture picture;
     renderScreen(screen, true, picture);
     writePalettePng(picture, dir / (name + ".png"));

@@ -1,0 +1,189 @@
+// Record files: creation, zeros past the end, growth, unbuffered writes, testOpen's error
+// numbers, setField, and failures that stop the program.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "platform/record_files.h"
+#include "platform/stop.h"
+#include "tests/support/headless_run.h"
+
+namespace kifuban {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::readFile;
+
+class RecordFilesTest : public ::testing::Test {
+  protected:
+    std::string path(const char* name) const { return (dir.path() / name).string(); }
+    test_support::TempDir dir;
+    RecordFiles files;
+};
+
+TEST_F(RecordFilesTest, OpeningCreatesAMissingFileEmpty) {
+    files.openRecordFile(1, path("NEW.GAM"), 7);
+    EXPECT_TRUE(files.isOpen(1));
+    ASSERT_TRUE(fs::exists(path("NEW.GAM")));
+    EXPECT_EQ(fs::file_size(path("NEW.GAM")), 0u);
+}
+
+TEST_F(RecordFilesTest, ReadingPastTheEndGivesZerosWithoutGrowingTheFile) {
+    dir.write("GAME.GAM", "B0101\r\nW02");  // one record and three bytes of the next
+    files.openRecordFile(2, path("GAME.GAM"), 7);
+    EXPECT_EQ(files.readRecord(2, 1), "B0101\r\n");
+    EXPECT_EQ(files.readRecord(2, 2), std::string("W02\0\0\0\0", 7));
+    EXPECT_EQ(files.readRecord(2, 3), std::string(7, '\0'));
+    EXPECT_EQ(files.readRecord(2, 1000), std::string(7, '\0'));
+    EXPECT_EQ(fs::file_size(path("GAME.GAM")), 10u);
+}
+
+TEST_F(RecordFilesTest, WritingBeyondTheEndGrowsTheFile) {
+    files.openRecordFile(1, path("UFILE.GAM"), 49);
+    files.writeRecord(1, 3, std::string(49, 'c'));
+    EXPECT_EQ(fs::file_size(path("UFILE.GAM")), 3u * 49u);
+    EXPECT_EQ(files.readRecord(1, 1), std::string(49, '\0'));  // the gap reads as zeros
+    EXPECT_EQ(files.readRecord(1, 3), std::string(49, 'c'));
+    files.writeRecord(1, 1, std::string(49, 'a'));
+    EXPECT_EQ(fs::file_size(path("UFILE.GAM")), 3u * 49u);
+    EXPECT_EQ(files.readRecord(1, 1), std::string(49, 'a'));
+}
+
+TEST_F(RecordFilesTest, ShortRecordsArePaddedAndLongOnesCut) {
+    files.openRecordFile(1, path("R.GAM"), 7);
+    files.writeRecord(1, 1, "B01");
+    files.writeRecord(1, 2, "W020304extra");
+    EXPECT_EQ(readFile(path("R.GAM")), std::string("B01\0\0\0\0W020304", 14));
+}
+
+TEST_F(RecordFilesTest, EveryWriteReachesTheSystemAtOnce) {
+    files.openRecordFile(3, path("UGAME1.GAM"), 7);
+    for (int n = 1; n <= 5; ++n) {
+        files.writeRecord(3, n, "B" + std::to_string(10 + n) + "10\r\n");
+        // Read through a descriptor of our own while the file stays open: nothing is held
+        // back in a buffer of the writer.
+        const std::string seen = readFile(path("UGAME1.GAM"));
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(7 * n));
+        EXPECT_EQ(seen.substr(static_cast<std::size_t>(7 * (n - 1))),
+                  "B" + std::to_string(10 + n) + "10\r\n");
+    }
+}
+
+TEST_F(RecordFilesTest, ReopeningTheSameNumberClosesTheOldFile) {
+    dir.write("A.GAM", "AAAAAAA");
+    dir.write("B.GAM", "BBBBBBB");
+    files.openRecordFile(1, path("A.GAM"), 7);
+    files.openRecordFile(1, path("B.GAM"), 7);
+    EXPECT_EQ(files.readRecord(1, 1), "BBBBBBB");
+    files.closeFile(1);
+    EXPECT_FALSE(files.isOpen(1));
+    files.closeFile(1);  // closing a closed number is harmless
+}
+
+TEST_F(RecordFilesTest, CloseAllFilesClosesEveryNumber) {
+    files.openRecordFile(1, path("A.GAM"), 7);
+    files.openRecordFile(2, path("B.GAM"), 49);
+    files.closeAllFiles();
+    EXPECT_FALSE(files.isOpen(1));
+    EXPECT_FALSE(files.isOpen(2));
+    EXPECT_THROW(files.readRecord(1, 1), FatalError);
+}
+
+TEST_F(RecordFilesTest, OpeningADirectoryStopsTheProgramNamingTheFile) {
+    fs::create_directory(path("UFILE.GAM"));
+    try {
+        files.openRecordFile(1, path("UFILE.GAM"), 49);
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("UFILE.GAM"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_FALSE(files.isOpen(1));
+}
+
+TEST_F(RecordFilesTest, OpeningInAMissingFolderStopsTheProgram) {
+    EXPECT_THROW(files.openRecordFile(1, path("nowhere/UFILE.GAM"), 49), FatalError);
+}
+
+TEST_F(RecordFilesTest, UsingANumberThatIsNotOpenStopsTheProgram) {
+    EXPECT_THROW(files.readRecord(9, 1), FatalError);
+    EXPECT_THROW(files.writeRecord(9, 1, "x"), FatalError);
+}
+
+TEST_F(RecordFilesTest, WritingRecordZeroStopsTheProgramWithoutWriting) {
+    files.openRecordFile(1, path("R.GAM"), 7);
+    EXPECT_THROW(files.writeRecord(1, 0, "B010101"), FatalError);
+    EXPECT_EQ(fs::file_size(path("R.GAM")), 0u);
+}
+
+TEST_F(RecordFilesTest, AFailedWriteStopsTheProgramAndKeepsWhatWasWritten) {
+    // A file size limit of 20 bytes stands in for a full disk.
+    files.openRecordFile(1, path("UGAME1.GAM"), 7);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    files.writeRecord(1, 1, "B0101\r\n");
+    files.writeRecord(1, 2, "W0202\r\n");
+    bool stopped = false;
+    std::string message;
+    try {
+        files.writeRecord(1, 3, "B0303\r\n");
+    } catch (const FatalError& e) {
+        stopped = true;
+        message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(stopped);
+    EXPECT_NE(message.find("UGAME1.GAM"), std::string::npos) << message;
+    EXPECT_EQ(readFile(path("UGAME1.GAM")).substr(0, 14), "B0101\r\nW0202\r\n");
+}
+
+// testOpen's error numbers.
+TEST_F(RecordFilesTest, TestOpenNumbers) {
+    dir.write("PGAME1.GAM", "B0101\r\n");
+    fs::create_directory(path("FOLDER.GAM"));
+    EXPECT_EQ(RecordFiles::testOpen(path("PGAME1.GAM")), 0);
+    EXPECT_EQ(RecordFiles::testOpen(path("PGAME2.GAM")), file_error::FileNotFound);
+    EXPECT_EQ(file_error::FileNotFound, 53);
+    EXPECT_EQ(RecordFiles::testOpen(path("FOLDER.GAM")), file_error::PathFileAccess);
+    EXPECT_EQ(file_error::PathFileAccess, 75);
+    EXPECT_EQ(RecordFiles::testOpen(path("nowhere/PGAME1.GAM")), file_error::PathNotFound);
+    EXPECT_EQ(RecordFiles::testOpen(path("PGAME1.GAM/x")), file_error::PathNotFound);
+    EXPECT_EQ(file_error::PathNotFound, 76);
+    // testOpen leaves nothing behind: the missing file is still missing.
+    EXPECT_FALSE(fs::exists(path("PGAME2.GAM")));
+}
+
+TEST_F(RecordFilesTest, TestOpenOfAnUnreadableFileIsPermissionDenied) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const fs::path file = dir.write("LOCKED.GAM", "x");
+    fs::permissions(file, fs::perms::none);
+    EXPECT_EQ(RecordFiles::testOpen(file.string()), file_error::PermissionDenied);
+    EXPECT_EQ(file_error::PermissionDenied, 70);
+}
+
+TEST(SetField, LeftJustifiesPadsWithBlanksAndCuts) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        const char* field;
+    };
+    for (const Case c : {Case{"Go", 5, "Go   "}, Case{"", 3, "   "}, Case{"Honinbo", 4, "Honi"},
+                         Case{"exact", 5, "exact"}, Case{" lead", 6, " lead "}}) {
+        EXPECT_EQ(setField(c.text, c.width), c.field) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace kifuban
