@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"UnknownKeyName", {"--dir", "@dir", "--keys", "<F11>"}},
         BadArguments{"UnclosedToken", {"--dir", "@dir", "--keys", "ab<ESC"}},
         BadArguments{"BadPause", {"--dir", "@dir", "--keys", "<PAUSE:soon>"}},
-        BadArguments{"SnapshotNameWithSlash", {"--dir", "@dir", "--keys", "<SNAP:../x>"}}),
+        BadArguments{"SnapshotNameWithSlash", {"--dir", "@dir", "--keys", "<SNAP:../x>"}},
+        BadArguments{"MissingDir", {"--dir", "/nonexistent/games", "--keys", "x"}},
+        BadArguments{"MissingOut", {"--dir", "@dir", "--out", "/nonexistent/out", "--keys", "x"}}),
     [](const ::testing::TestParamInfo<BadArguments>& param) { return param.param.label; });
 
 TEST(HeadlessRunnerOutputs, OutIsResolvedFromTheStartingFolderNotFromDir) {
@@ -154,7 +156,7 @@ TEST(HeadlessRunnerSnapshots, JsonTxtAndPngDescribeTheSameScreen) {
             const Glyph& glyph = cp437Glyphs()[static_cast<std::size_t>(cell.code)];
             for (int y = 0; y < CellHeight; ++y) {
                 for (int x = 0; x < CellWidth; ++x) {
-                    const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1u;
+                    const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
                     ASSERT_EQ(picture.at((col - 1) * CellWidth + x, (row - 1) * CellHeight + y),
                               on ? cell.fg : cell.bg)
                         << "row " << row << " col " << col << " pixel " << x << "," << y;

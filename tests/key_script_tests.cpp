@@ -84,7 +84,8 @@ TEST_P(BadScripts, AreRejected) {
 INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
                          ::testing::Values("<esc>", "<F0>", "<F11>", "<>", "<ESC", "a<b", "<SNAP:>",
                                            "<SNAP:a/b>", "<SNAP:.hidden>", "<SNAP:a b>", "<PAUSE:>",
-                                           "<PAUSE:-5>", "<PAUSE:1s>", "<PAUSE:x>",
+                                           "<PAUSE:-5>", "<PAUSE:1s>", "<PAUSE:x>", "<PAUSE:inf>",
+                                           "<PAUSE:nan>",
                                            "\xE4\xB8\xAD",  // a character outside the code page
                                            "<\xC3\xA9>"));
 

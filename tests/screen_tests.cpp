@@ -214,7 +214,7 @@ TEST(Render, CellsShowTheirGlyphInForegroundOnBackground) {
     int lit = 0;
     for (int y = 0; y < 14; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1u;
+            const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
             lit += on;
             ASSERT_EQ(p.at(632 + x, 336 + y), on ? 14 : 2) << x << "," << y;
         }
@@ -233,7 +233,7 @@ TEST(Render, FortyColumnCellsAreTwiceAsWide) {
     const Glyph& glyph = cp437Glyphs()['A'];
     for (int y = 0; y < 14; ++y) {
         for (int x = 0; x < 16; ++x) {
-            const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x / 2)) & 1u;
+            const bool on = (glyph[static_cast<std::size_t>(y)] >> (7 - x / 2)) & 1;
             ASSERT_EQ(p.at(624 + x, y), on ? 15 : 1) << x << "," << y;
         }
     }

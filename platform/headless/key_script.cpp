@@ -2,6 +2,7 @@
 #include "platform/headless/key_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
                 const auto result =
                     std::from_chars(number.data(), number.data() + number.size(), ms);
                 if (result.ec != std::errc{} || result.ptr != number.data() + number.size() ||
-                    ms < 0) {
+                    !std::isfinite(ms) || ms < 0) {
                     throw std::invalid_argument("bad pause <" + token + ">");
                 }
                 items.emplace_back(Pause{ms});

@@ -85,13 +85,15 @@ int runHeadless(std::span<const std::string_view> args, std::ostream& err) {
     std::error_code ec;
     const std::filesystem::path out = std::filesystem::absolute(options->out, ec);
     if (ec || !std::filesystem::is_directory(out)) {
-        err << "kifuban-headless: output folder '" << options->out.string() << "' does not exist\n";
+        err << "kifuban-headless: output folder '" << options->out.string() << "' does not exist\n"
+            << Usage << "\n";
         return ExitUsage;
     }
     std::filesystem::current_path(options->dir, ec);
     if (ec) {
         err << "kifuban-headless: cannot enter folder '" << options->dir.string()
-            << "': " << ec.message() << "\n";
+            << "': " << ec.message() << "\n"
+            << Usage << "\n";
         return ExitUsage;
     }
 

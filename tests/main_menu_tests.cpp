@@ -1,0 +1,278 @@
+// The main menu: its screen cell by cell, keys that change nothing, and the cue of each key.
+// The menu runs in-process on the headless services, so the opening screens before it do
+// not matter here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "frame/program.h"
+#include "frame/texts.h"
+#include "platform/stop.h"
+#include "tests/support/headless_run.h"
+
+namespace kifuban {
+namespace {
+
+using test_support::HeadlessProgram;
+using test_support::readFile;
+using test_support::SnapCell;
+using test_support::Snapshot;
+using test_support::ToneLine;
+
+// The menu as the drawing steps describe it, painted onto an empty grid.
+class ExpectedMenu {
+  public:
+    ExpectedMenu() {
+        for (auto& row : cells_)
+            row.fill(SnapCell{' ', 0, 0, false});
+        const std::string block = "\xDB";
+        for (int row = 1; row <= 23; ++row)
+            print(row, 7, 1, 1, repeat('\xDB', 64));
+        print(2, 9, 3, 3, repeat('\xDB', 60));
+        print(22, 9, 3, 3, repeat('\xDB', 60));
+        for (int row = 2; row <= 22; ++row) {
+            for (int column : {9, 10, 67, 68})
+                print(row, column, 3, 3, block);
+        }
+        print(5, 26, 14, 0, " You may choose one of    ");
+        print(6, 26, 14, 0, " the following functions: ");
+        print(10, 17, 15, 3, repeat('\xDF', 44));
+        print(16, 17, 15, 3, repeat('\xDC', 44));
+        for (int row = 10; row <= 16; ++row) {
+            print(row, 17, 15, 3, block);
+            print(row, 60, 15, 3, block);
+        }
+        print(11, 18, 0, 3, " 1. Replay a professional/historical game ");
+        print(12, 18, 0, 3, repeat(' ', 42));
+        print(13, 18, 0, 3, " 2. Replay a game you've created          ");
+        print(14, 18, 0, 3, repeat(' ', 42));
+        print(15, 18, 0, 3, " 3. Record a new game, for later replay   ");
+        print(23, 24, 7, 1, "Press ESC to exit the program");
+        print(19, 30, 14, 0, " FUNCTION Number");
+        print(19, 46, 14 + 16, 0, "? ");
+    }
+    const SnapCell& cell(int row, int column) const {
+        return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+    }
+
+  private:
+    static std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+    void print(int row, int column, int fg, int bg, const std::string& text) {
+        for (char c : text) {
+            cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
+                SnapCell{static_cast<unsigned char>(c), fg & 15, bg, fg >= 16};
+            ++column;
+        }
+    }
+    std::array<std::array<SnapCell, 80>, 25> cells_{};
+};
+
+// Runs the main menu until the keys run out or the program ends.
+void runMenu(HeadlessProgram& run) {
+    try {
+        MainMenu(run.program());
+    } catch (const InputExhausted&) {
+    } catch (const ProgramEnd&) {
+    }
+}
+
+Snapshot snapshotOf(const HeadlessProgram& run, const std::string& name) {
+    return test_support::parseSnapshotJson(readFile(run.outDir() / (name + ".json")));
+}
+
+TEST(MainMenuScreen, MatchesTheLayoutCellByCell) {
+    HeadlessProgram run("<SNAP:menu>");
+    runMenu(run);
+    const Snapshot menu = snapshotOf(run, "menu");
+    EXPECT_EQ(menu.mode, "text80");
+    EXPECT_FALSE(menu.cursorVisible);
+    const ExpectedMenu expected;
+    int wrong = 0;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const SnapCell& got = menu.cell(row, column);
+            const SnapCell& want = expected.cell(row, column);
+            if (got == want)
+                continue;
+            if (++wrong > 10)
+                continue;
+            ADD_FAILURE() << "row " << row << " column " << column << ": got [" << got.code << ", "
+                          << got.fg << ", " << got.bg << ", " << got.blink << "], want ["
+                          << want.code << ", " << want.fg << ", " << want.bg << ", " << want.blink
+                          << "]";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(MainMenuScreen, TheTextsReadAsWritten) {
+    HeadlessProgram run("<SNAP:menu>");
+    runMenu(run);
+    const std::string text = readFile(run.outDir() / "menu.txt");
+    for (const char* line : {" You may choose one of    ", " the following functions: ",
+                             " 1. Replay a professional/historical game ",
+                             " 2. Replay a game you've created          ",
+                             " 3. Record a new game, for later replay   ",
+                             "Press ESC to exit the program", " FUNCTION Number? "}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+TEST(MainMenuScreen, IsDrawnFromScratchWhateverTheDisplayWasLeftIn) {
+    HeadlessProgram clean("<SNAP:menu>");
+    runMenu(clean);
+    for (const int leftIn : {40, 0}) {
+        HeadlessProgram run("<SNAP:menu>");
+        Screen& screen = run.screen();
+        if (leftIn == 40) {
+            screen.setTextMode(40);
+            screen.setColour(12 + 16, 5);
+            screen.locate(24, 1);
+            screen.printText("left over from another screen");
+            screen.showCursor(true);
+        } else {
+            screen.setGraphicsMode();
+            screen.filledBox(0, 0, 639, 349, 12);
+            screen.locate(25, 1);
+            screen.printText("board");
+        }
+        runMenu(run);
+        EXPECT_EQ(readFile(run.outDir() / "menu.json"), readFile(clean.outDir() / "menu.json"))
+            << leftIn;
+        EXPECT_EQ(readFile(run.outDir() / "menu.png"), readFile(clean.outDir() / "menu.png"))
+            << leftIn;
+    }
+}
+
+TEST(MainMenuScreen, BorderFrameHelperDrawsTheFrameInOneColour) {
+    Screen screen;
+    drawBorderFrame(screen, 12);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const bool bar = (row == 1 || row == 23) && column <= 79;
+            const bool side =
+                row >= 2 && row <= 22 && (column <= 2 || column == 78 || column == 79);
+            const TextCell& cell = screen.cell(row, column);
+            if (bar || side) {
+                EXPECT_EQ(cell.code, 219) << row << "," << column;
+                EXPECT_EQ(cell.fg, 12) << row << "," << column;
+                EXPECT_FALSE(cell.blink) << row << "," << column;
+            } else {
+                EXPECT_EQ(cell.code, ' ') << row << "," << column;
+            }
+        }
+    }
+    // The colours stay set.
+    EXPECT_EQ(screen.foreground(), 12);
+}
+
+// Keys the menu refuses leave every cell and pixel as it was.
+class RefusedKeys : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedKeys, LeaveTheScreenUnchangedAndBuzz) {
+    HeadlessProgram run(std::string("<SNAP:before>") + GetParam() + "<SNAP:after>");
+    runMenu(run);
+    EXPECT_EQ(readFile(run.outDir() / "after.json"), readFile(run.outDir() / "before.json"));
+    EXPECT_EQ(readFile(run.outDir() / "after.png"), readFile(run.outDir() / "before.png"));
+    const std::vector<ToneLine> tones = run.toneLines();
+    ASSERT_EQ(tones.size(), 3u);
+    EXPECT_EQ(tones[0].frequency_hz, 100);
+    EXPECT_EQ(tones[1].frequency_hz, 37);
+    EXPECT_EQ(tones[2].frequency_hz, 7000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedKeys,
+                         ::testing::Values("x", "X", "0", "4", "9", " ", "<ENTER>", "<TAB>", "<BS>",
+                                           "<UP>", "<DOWN>", "<LEFT>", "<RIGHT>", "<F1>", "<F10>",
+                                           "<HOME>", "<DEL>", "<LT>", "\xC3\xA9"));
+
+TEST(MainMenuKeys, ARefusedKeyBuzzesFor112Then176Then1Units) {
+    HeadlessProgram run("q");
+    runMenu(run);
+    const std::vector<ToneLine> t = run.toneLines();
+    ASSERT_EQ(t.size(), 3u);
+    const double expected[3][2] = {{100, 112}, {37, 176}, {7000, 1}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(t[i].frequency_hz, expected[i][0]);
+        EXPECT_EQ(test_support::toneUnits(t[i].duration_ms), expected[i][1]);
+    }
+}
+
+TEST(MainMenuKeys, TwoRefusedKeysTypedAheadDoNotOverlap) {
+    HeadlessProgram run("qq");
+    runMenu(run);
+    const std::vector<ToneLine> t = run.toneLines();
+    ASSERT_EQ(t.size(), 6u);
+    EXPECT_EQ(t[3].frequency_hz, 100);
+    EXPECT_EQ(test_support::toneUnits(t[3].start_ms - t[0].start_ms), 289);
+}
+
+struct ChoiceCase {
+    const char* keys;
+    std::vector<double> frequencies;  // the cue that must sound first
+};
+
+class MenuChoices : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(MenuChoices, PlayTheirCue) {
+    HeadlessProgram run(GetParam().keys);
+    runMenu(run);
+    const std::vector<ToneLine> t = run.toneLines();
+    const std::vector<double>& want = GetParam().frequencies;
+    ASSERT_GE(t.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(t[i].frequency_hz, want[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuChoices,
+                         ::testing::Values(ChoiceCase{"1", {570, 615, 32000}},
+                                           ChoiceCase{"2", {570, 615, 32000}},
+                                           ChoiceCase{"3", {570, 615, 32000}},
+                                           ChoiceCase{"<ESC>", {200, 5000, 1000, 2100, 5000}}));
+
+TEST(MainMenuKeys, EscClacksWithItsPauseAndLeavesTheMenu) {
+    HeadlessProgram run("<ESC>");
+    bool ended = false;
+    try {
+        MainMenu(run.program());
+    } catch (const ProgramEnd&) {
+        ended = true;
+    } catch (const InputExhausted&) {
+        ended = true;  // a closing screen that waits for its own key
+    }
+    EXPECT_TRUE(ended);
+    const std::vector<ToneLine> t = run.toneLines();
+    ASSERT_GE(t.size(), 5u);
+    EXPECT_NEAR(t[2].start_ms - t[0].start_ms, 82.388, 0.01);
+}
+
+TEST(MainMenuThroughStartUp, TheWholeProgramShowsTheSameMenuAndRefusesAlike) {
+    test_support::TempDir games;
+    const test_support::RunResult run = test_support::runHeadless(
+        test_support::keysToMainMenu() + "<SNAP:menu>x<F3><SNAP:refused><ESC>", games.path());
+    HeadlessProgram alone("<SNAP:menu>");
+    runMenu(alone);
+    ASSERT_TRUE(run.hasSnapshot("menu")) << run.stderrText;
+    EXPECT_EQ(readFile(run.outDir / "menu.json"), readFile(alone.outDir() / "menu.json"));
+    EXPECT_EQ(readFile(run.outDir / "menu.png"), readFile(alone.outDir() / "menu.png"));
+    EXPECT_EQ(readFile(run.outDir / "refused.json"), readFile(run.outDir / "menu.json"));
+    // Two buzzes, the second 289 units after the first, then the clack of ESC.
+    const std::vector<ToneLine> t = run.tones();
+    std::vector<ToneLine> buzzes;
+    for (const ToneLine& line : t) {
+        if (line.frequency_hz == 100)
+            buzzes.push_back(line);
+    }
+    ASSERT_EQ(buzzes.size(), 2u);
+    EXPECT_EQ(test_support::toneUnits(buzzes[1].start_ms - buzzes[0].start_ms), 289);
+    const auto knock = std::find_if(t.begin(), t.end(),
+                                    [](const ToneLine& line) { return line.frequency_hz == 200; });
+    ASSERT_NE(knock, t.end());
+    EXPECT_GT(knock->start_ms, buzzes[1].start_ms);
+}
+
+}  // namespace
+}  // namespace kifuban
