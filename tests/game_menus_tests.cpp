@@ -1,0 +1,289 @@
+// The two selection menus: their screens cell by cell, the keys they take and refuse, and
+// what they hand over to the replay engine.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frame/screens.h"
+#include "frame/texts.h"
+#include "platform/colours.h"
+#include "records/game_file.h"
+#include "records/user_index.h"
+#include "replay/pro_catalogue.h"
+#include "tests/replay_fixtures.h"
+
+namespace kifuban {
+namespace {
+
+using namespace replay_test;
+using Cues = std::vector<std::string>;
+
+ScreenRun proMenu(const TempDir& games, std::string_view keys) {
+    return runScreen(games, keys, [](Program& p) { ProGameMenu(p); });
+}
+
+// The user menu as the program reaches it: with the index loaded at start-up.
+ScreenRun userMenu(const TempDir& games, std::string_view keys) {
+    return runScreen(games, keys, [](Program& p) {
+        loadUserIndex(p.index, p.files);
+        closeUserIndex(p.files);
+        UserGameMenu(p);
+    });
+}
+
+void expectColours(const Screen& screen, int row, int column, int len, int fg, int bg,
+                   bool blink = false) {
+    for (int c = column; c < column + len; ++c) {
+        const TextCell& cell = screen.cell(row, c);
+        EXPECT_EQ(cell.fg, fg) << "row " << row << " column " << c;
+        EXPECT_EQ(cell.bg, bg) << "row " << row << " column " << c;
+        EXPECT_EQ(cell.blink, blink) << "row " << row << " column " << c;
+    }
+}
+
+// Background, frame and prompt are laid out the same way in both menus.
+void expectFrameAndBackground(const Screen& screen, int frameColour) {
+    for (auto [row, column] : {std::pair{2, 3}, {2, 77}, {22, 3}, {22, 77}, {12, 4}, {12, 76}}) {
+        EXPECT_EQ(screen.cell(row, column).code, 0xDB) << row << "," << column;
+        EXPECT_EQ(screen.cell(row, column).fg, frameColour) << row << "," << column;
+    }
+    const TextCell& inside = screen.cell(12, 5);
+    EXPECT_FALSE(inside.code == 0xDB && inside.fg == frameColour);
+    EXPECT_EQ(screen.cell(1, 80).bg, Black);  // column 80 stays black
+    EXPECT_EQ(screen.cell(24, 1).bg, Black);  // so do rows 24 and 25
+    EXPECT_EQ(screen.cell(24, 1).code, ' ');
+}
+
+TEST(ProGameMenuScreen, ListsTheCatalogueInItsColours) {
+    TempDir games;
+    ScreenRun run = proMenu(games, "");
+    const Screen& s = run.screen();
+    ASSERT_EQ(s.mode(), VideoMode::Text80);
+    expectFrameAndBackground(s, White);
+    EXPECT_EQ(s.cell(1, 1).bg, Magenta);
+    EXPECT_EQ(s.cell(23, 79).bg, Magenta);
+    EXPECT_EQ(s.cell(12, 6).bg, Magenta);
+    EXPECT_EQ(cellText(s, 5, 28, 25), " PRO Games for Selection ");
+    expectColours(s, 5, 28, 25, LightBlue, Black);
+
+    EXPECT_EQ(cellText(s, 8, 8, 30), " 1. Shusaku (W) vs Mizutani   ");
+    EXPECT_EQ(cellText(s, 8, 43, 30), " 0. Shusaku (B) vs Ota Yuzo   ");
+    EXPECT_EQ(cellText(s, 16, 43, 30), " H. Shusaku (W) vs Shuho      ");
+    for (const ProGameEntry& e : ProGameCatalogue) {
+        SCOPED_TRACE(std::string(1, e.key));
+        EXPECT_EQ(cellText(s, e.titleRow, e.titleColumn, 30), proGameTitle(e));
+        expectColours(s, e.titleRow, e.titleColumn, 1, Black, Cyan);
+        expectColours(s, e.titleRow, e.titleColumn + 1, 2, LightBlue, Cyan);
+        expectColours(s, e.titleRow, e.titleColumn + 3, 27, Black, Cyan);
+    }
+    EXPECT_EQ(cellText(s, 19, 31, 17), " SELECTION Number");
+    expectColours(s, 19, 31, 17, LightBlue, Black);
+    EXPECT_EQ(cellText(s, 19, 48, 2), "? ");
+    expectColours(s, 19, 48, 2, LightBlue, Black, true);
+    EXPECT_EQ(cellText(s, 23, 24, 33), PromptEscExit);
+    expectColours(s, 23, 24, 33, Black, Magenta);
+}
+
+class ProGameMenuRefuses : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProGameMenuRefuses, KeyWithoutAGame) {
+    TempDir games;
+    ScreenRun fresh = proMenu(games, "");
+    ScreenRun run = proMenu(games, GetParam());
+    EXPECT_EQ(run.cues(), (Cues{"Reject"}));
+    EXPECT_TRUE(run.session().gameFileName.empty());
+    EXPECT_EQ(allCells(run.screen()), allCells(fresh.screen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProGameMenuRefuses,
+                         ::testing::Values("I", "i", "J", "Z", " ", "<ENTER>", "!", "<UP>", "<F1>",
+                                           "<DEL>"));
+
+struct ProChoice {
+    const char* keys;
+    const char* file;
+};
+void PrintTo(const ProChoice& c, std::ostream* os) {
+    *os << c.keys;
+}
+
+class ProGameMenuChooses : public ::testing::TestWithParam<ProChoice> {};
+
+TEST_P(ProGameMenuChooses, LettersInEitherCase) {
+    TempDir games;
+    ScreenRun run = proMenu(games, GetParam().keys);
+    EXPECT_EQ(run.session().gameFileName, GetParam().file);
+    EXPECT_EQ(run.session().setupError, 53);
+    EXPECT_EQ(cellText(run.screen(), 6, 16, 10), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProGameMenuChooses,
+                         ::testing::Values(ProChoice{"a", "PGAMEA.GAM"},
+                                           ProChoice{"A", "PGAMEA.GAM"},
+                                           ProChoice{"h", "PGAMEH.GAM"},
+                                           ProChoice{"E", "PGAMEE.GAM"},
+                                           ProChoice{"9", "PGAME9.GAM"}));
+
+TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
+    TempDir games;
+    games.write("PGAMEB.GAM", gameBytes({"9    "}));
+    ScreenRun run = proMenu(games, "b");
+    const ReplaySession& s = run.session();
+    EXPECT_EQ(s.gameFileName, "PGAMEB.GAM");
+    EXPECT_EQ(s.colourMarker, "(W)");
+    EXPECT_EQ(s.opponentText, "Yasui Sanchi");
+    EXPECT_EQ(s.dateText, " Nov 18, 1853");
+    EXPECT_EQ(s.resultText, " White, +1 pt ");
+    EXPECT_EQ(cellText(run.screen(), 11, 68, 11), "Shusaku (W)");
+    EXPECT_EQ(cellText(run.screen(), 12, 72, 2), "vs");
+    EXPECT_EQ(cellText(run.screen(), 13, 66, 12), "Yasui Sanchi");
+    EXPECT_EQ(cellText(run.screen(), 14, 66, 13), " Nov 18, 1853");
+    expectColours(run.screen(), 13, 66, 12, Green, Black);
+    // The stored result begins with a blank and is printed from column 65 as it is.
+    EXPECT_EQ(cellText(run.screen(), 20, 65, 14), " White, +1 pt ");
+
+    ScreenRun jigo = proMenu(games, "0");
+    EXPECT_EQ(jigo.session().resultText, "     Jigo     ");
+    EXPECT_EQ(jigo.session().gameFileName, "PGAME0.GAM");
+}
+
+TEST(ProGameMenuHandOver, EscLeavesWithoutAReplay) {
+    TempDir games;
+    ScreenRun run = proMenu(games, "<ESC>");
+    EXPECT_FALSE(run.keysRanOut);
+    EXPECT_EQ(run.cues(), (Cues{"Leave"}));
+    EXPECT_TRUE(run.session().gameFileName.empty());
+}
+
+TEST(UserGameMenuScreen, EmptyIndexShowsOnlyLabelsOnGreyBars) {
+    TempDir games;
+    ScreenRun run = userMenu(games, "");
+    const Screen& s = run.screen();
+    ASSERT_EQ(s.mode(), VideoMode::Text80);
+    expectFrameAndBackground(s, DarkGrey);
+    EXPECT_EQ(s.cell(1, 1).code, 0xDB);
+    EXPECT_EQ(s.cell(1, 1).fg, LightRed);
+    EXPECT_EQ(cellText(s, 5, 27, 26), " USER Games for Selection ");
+    expectColours(s, 5, 27, 26, Magenta, Black);
+    const std::string keys = "1234567890ABCD";
+    for (int slot = 1; slot <= 14; ++slot) {
+        SCOPED_TRACE(slot);
+        const int row = 9 + (slot - 1) % 7;
+        const int column = slot <= 7 ? 8 : 43;
+        EXPECT_EQ(cellText(s, row, column + 1, 2),
+                  std::string(1, keys[static_cast<std::size_t>(slot - 1)]) + ".");
+        expectColours(s, row, column + 1, 2, Magenta, LightGrey);
+        // The rest of the row is a bar with neither names nor "vs".
+        for (int c = column + 3; c < column + 30; ++c) {
+            EXPECT_TRUE(s.cell(row, c).code == 0 || s.cell(row, c).code == ' ') << c;
+            EXPECT_EQ(s.cell(row, c).bg, LightGrey) << c;
+        }
+        expectColours(s, row, column + 16, 2, LightGrey, LightGrey);
+    }
+    EXPECT_EQ(cellText(s, 19, 31, 17), " SELECTION Number");
+    expectColours(s, 19, 31, 17, Magenta, Black);
+    EXPECT_EQ(cellText(s, 19, 48, 2), "? ");
+    expectColours(s, 19, 48, 2, Magenta, Black, true);
+    EXPECT_EQ(cellText(s, 23, 24, 33), PromptEscExit);
+    expectColours(s, 23, 24, 33, Black, LightGrey);
+}
+
+TEST(UserGameMenuScreen, SlotRecordedWithEmptyEntriesShowsAndHandsOverTheDefaults) {
+    TempDir games;
+    {
+        ScopedWorkDir inGames(games.path());
+        RecordFiles files;
+        UserIndex index;
+        loadUserIndex(index, files);
+        writeIndexRecord(index, files, "", "", "", "");
+    }
+    games.write("UGAME1.GAM", gameBytes({"B0505", "9    "}));
+    ScreenRun menu = userMenu(games, "");
+    EXPECT_EQ(cellText(menu.screen(), 9, 8, 30), " 1. Player #1   vs Player #2  ");
+    expectColours(menu.screen(), 9, 8, 1, Black, LightGrey);
+    expectColours(menu.screen(), 9, 9, 2, Magenta, LightGrey);
+    expectColours(menu.screen(), 9, 11, 27, Black, LightGrey);
+    EXPECT_EQ(cellText(menu.screen(), 10, 24, 2), "  ");  // slot 2 is free: no "vs"
+    expectColours(menu.screen(), 10, 24, 2, LightGrey, LightGrey);
+
+    ScreenRun run = userMenu(games, "1+");
+    EXPECT_EQ(run.session().userSlot, 1);
+    EXPECT_EQ(run.session().gameFileName, "UGAME1.GAM");
+    EXPECT_EQ(run.session().resultText, "Winner unknown");
+    EXPECT_EQ(cellText(run.screen(), 11, 68, 11), "Player #1  ");
+    EXPECT_EQ(cellText(run.screen(), 12, 72, 2), "vs");
+    EXPECT_EQ(cellText(run.screen(), 13, 68, 11), "Player #2  ");
+    EXPECT_EQ(cellText(run.screen(), 14, 67, 13), "Date unknown ");
+    EXPECT_EQ(cellText(run.screen(), 20, 65, 14), "Winner unknown");
+
+    ScreenRun back = userMenu(games, "1+<ESC>");
+    EXPECT_EQ(allCells(back.screen()), allCells(menu.screen()));
+    EXPECT_EQ(back.cues(), (Cues{"Accept", "Leave"}));
+}
+
+struct SlotChoice {
+    const char* key;
+    int slot;
+    const char* file;
+};
+void PrintTo(const SlotChoice& c, std::ostream* os) {
+    *os << c.key;
+}
+
+class UserGameMenuChooses : public ::testing::TestWithParam<SlotChoice> {};
+
+// Free slots are handed over like any other; without their file the missing-file screen
+// names it.
+TEST_P(UserGameMenuChooses, KeyPicksItsSlotAndFile) {
+    TempDir games;
+    ScreenRun run = userMenu(games, GetParam().key);
+    EXPECT_EQ(run.session().userSlot, GetParam().slot);
+    EXPECT_EQ(run.session().gameFileName, GetParam().file);
+    EXPECT_EQ(run.session().setupError, 53);
+    EXPECT_EQ(cellText(run.screen(), 6, 16, 10), GetParam().file);
+    EXPECT_EQ(run.cues(), (Cues{"Leave"}));
+
+    ScreenRun fresh = userMenu(games, "");
+    ScreenRun after = userMenu(games, std::string(GetParam().key) + "x");
+    EXPECT_EQ(allCells(after.screen()), allCells(fresh.screen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, UserGameMenuChooses,
+    ::testing::Values(SlotChoice{"1", 1, "UGAME1.GAM"}, SlotChoice{"9", 9, "UGAME9.GAM"},
+                      SlotChoice{"0", 10, "UGAME0.GAM"}, SlotChoice{"a", 11, "UGAMEA.GAM"},
+                      SlotChoice{"B", 12, "UGAMEB.GAM"}, SlotChoice{"d", 14, "UGAMED.GAM"}));
+
+class UserGameMenuRefuses : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UserGameMenuRefuses, KeyWithoutASlot) {
+    TempDir games;
+    ScreenRun fresh = userMenu(games, "");
+    ScreenRun run = userMenu(games, GetParam());
+    EXPECT_EQ(run.cues(), (Cues{"Reject"}));
+    EXPECT_TRUE(run.session().gameFileName.empty());
+    EXPECT_EQ(allCells(run.screen()), allCells(fresh.screen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UserGameMenuRefuses,
+                         ::testing::Values("E", "e", "H", "Z", " ", "<ENTER>", "<UP>", "<F1>"));
+
+TEST(UserGameMenuHandOver, FreeSlotWithAGameFileIsReplayed) {
+    TempDir games;
+    games.write("UGAME3.GAM", gameBytes({"B0505", "W0606", "9    "}));
+    ScreenRun run = userMenu(games, "3");
+    EXPECT_EQ(run.screen().mode(), VideoMode::Graphics);
+    EXPECT_EQ(pointShows(run.screen().picture(), 5, 5), PointShows::BlackStone);
+    // The slot's never-written texts show blank in the header.
+    EXPECT_EQ(cellText(run.screen(), 11, 68, 11), std::string(11, '\0'));
+    EXPECT_EQ(cellText(run.screen(), 12, 72, 2), "vs");
+
+    ScreenRun left = userMenu(games, "3<ESC><ESC>");
+    EXPECT_FALSE(left.keysRanOut);
+    EXPECT_EQ(left.cues(), (Cues{"Accept", "Leave", "Leave"}));
+}
+
+}  // namespace
+}  // namespace kifuban

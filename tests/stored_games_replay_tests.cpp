@@ -1,0 +1,123 @@
+// Every stored game stepped to its last move and back again: each "-" must bring back exactly
+// the picture that the same move showed going forward (stones put back in the right colours,
+// counts, grid repairs and move number included).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/program.h"
+#include "platform/headless/headless_tones.h"
+#include "platform/keyboard.h"
+#include "platform/record_files.h"
+#include "platform/screen.h"
+#include "platform/stop.h"
+#include "records/game_file.h"
+#include "records/move_record.h"
+#include "replay/pro_catalogue.h"
+#include "replay/replay_engine.h"
+#include "tests/support/headless_run.h"
+
+namespace kifuban {
+namespace {
+
+// The board's pixels, every text cell and the counts. (Not the panels' pixels: a count that
+// falls from two digits to one leaves the earlier number's trailing blank as a black cell
+// where the way forward still showed the panel's blue.)
+std::uint64_t fingerprint(const Screen& screen, const ReplaySession& session) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    const std::uint8_t* pixels = screen.picture().pixels().data();
+    for (std::size_t y = 0; y < static_cast<std::size_t>(ScreenHeight); ++y) {
+        // Columns 0 to 471 as 59 words; column 472 is the board's edge line, never drawn over.
+        const std::uint8_t* row = pixels + y * static_cast<std::size_t>(ScreenWidth);
+        for (std::size_t w = 0; w < 59; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, row + 8 * w, sizeof word);
+            mix(word);
+        }
+    }
+    for (int row = 1; row <= TextRows; ++row) {
+        for (int column = 1; column <= MaxColumns; ++column)
+            mix(screen.cell(row, column).code);
+    }
+    mix(static_cast<std::uint64_t>(session.blackCaptures));
+    mix(static_cast<std::uint64_t>(session.whiteCaptures));
+    mix(static_cast<std::uint64_t>(session.nextMoveNumber));
+    return h;
+}
+
+// Hands out its keys and notes the picture each time the replay waits for one.
+class PictureKeeper : public Keyboard {
+  public:
+    PictureKeeper(std::string keys, const Screen& screen)
+        : keys_(std::move(keys)), screen_(screen) {}
+    Key waitKey() override {
+        pictures.push_back(fingerprint(screen_, *session));
+        if (next_ == keys_.size())
+            throw InputExhausted{};
+        return Key{static_cast<std::uint8_t>(keys_[next_++]), 0};
+    }
+    std::optional<Key> pollKey() override { return std::nullopt; }
+    std::vector<std::uint64_t> pictures;
+    const ReplaySession* session = nullptr;  // set once the program exists
+
+  private:
+    std::string keys_;
+    std::size_t next_ = 0;
+    const Screen& screen_;
+};
+
+int movesIn(const std::filesystem::path& file) {
+    RecordFiles files;
+    openGameFile(files, file_number::GameReader, file.string());
+    int moves = 0;
+    for (long n = 1;; ++n) {
+        const char k = readMoveRecord(files, file_number::GameReader, n).kind;
+        if (k == kind::Black || k == kind::White) {
+            ++moves;
+        } else if (k != kind::Erase && k != kind::Handicap) {
+            return moves;
+        }
+    }
+}
+
+TEST(StoredGamesReplay, EveryBackupRestoresTheForwardPicture) {
+    const std::filesystem::path games = std::filesystem::path(KIFUBAN_SOURCE_DIR) / "games";
+    if (!std::filesystem::exists(games / "PGAME1.GAM"))
+        GTEST_SKIP() << "no stored games here";
+    test_support::ScopedWorkDir inGames(games);
+    for (const ProGameEntry& entry : ProGameCatalogue) {
+        const std::string name = proGameFile(entry);
+        SCOPED_TRACE(name);
+        const int moves = movesIn(games / name);
+        ASSERT_GT(moves, 1);
+        const auto steps = static_cast<std::size_t>(moves - 1);
+        Screen screen;
+        headless::HeadlessTones tones(nullptr);
+        PictureKeeper keys(std::string(steps, '+') + std::string(steps, '-'), screen);
+        RecordFiles files;
+        Program program{screen, keys, tones, files};
+        keys.session = &program.session;
+        program.session.gameFileName = name;
+        prepareGameBoard(program);
+        ASSERT_EQ(program.session.setupError, 0);
+        drawReplayLegend(program);
+        drawProHeader(program);
+        EXPECT_THROW(runReplay(program), InputExhausted);
+        ASSERT_EQ(keys.pictures.size(), 2 * steps + 1);
+        for (std::size_t back = 1; back <= steps; ++back) {
+            ASSERT_EQ(keys.pictures[steps + back], keys.pictures[steps - back])
+                << "after " << back << " backups from move " << moves;
+        }
+        EXPECT_EQ(program.session.nextMoveNumber, 2);
+        EXPECT_EQ(program.session.blackCaptures, 0);
+        EXPECT_EQ(program.session.whiteCaptures, 0);
+    }
+}
+
+}  // namespace
+}  // namespace kifuban
