@@ -22,13 +22,20 @@ namespace {
 
 }  // namespace
 
-RecordFiles::~RecordFiles() { closeAllFiles(); }
+RecordFiles::~RecordFiles() {
+    closeAllFiles();
+}
 
 void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t recordLength) {
     closeFile(number);
     const std::string path(name);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fail(name, "open", errno);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A game that may be read but not written (a stored game installed read-only, a
+    // read-only medium) is still replayed; only a write to it would fail.
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(name, "open", errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
@@ -53,17 +60,20 @@ RecordFiles::OpenFile& RecordFiles::get(int number) {
 std::string RecordFiles::readRecord(int number, long n) {
     OpenFile& file = get(number);
     std::string record(file.recordLength, '\0');
-    if (n < 1) return record;
+    if (n < 1)
+        return record;
     const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
     std::size_t done = 0;
     while (done < record.size()) {
         const ssize_t got = ::pread(file.fd, record.data() + done, record.size() - done,
                                     offset + static_cast<off_t>(done));
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             fail(file.name, "read", errno);
         }
-        if (got == 0) break;  // the rest lies beyond the end and stays 0
+        if (got == 0)
+            break;  // the rest lies beyond the end and stays 0
         done += static_cast<std::size_t>(got);
     }
     return record;
@@ -71,7 +81,8 @@ std::string RecordFiles::readRecord(int number, long n) {
 
 void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
     OpenFile& file = get(number);
-    if (n < 1) throw FatalError(file.name + ": record number " + std::to_string(n) + " is not valid");
+    if (n < 1)
+        throw FatalError(file.name + ": record number " + std::to_string(n) + " is not valid");
     std::string record(bytes.substr(0, file.recordLength));
     record.resize(file.recordLength, '\0');
     const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
@@ -80,7 +91,8 @@ void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
         const ssize_t put = ::pwrite(file.fd, record.data() + done, record.size() - done,
                                      offset + static_cast<off_t>(done));
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             fail(file.name, "write", errno);
         }
         done += static_cast<std::size_t>(put);
@@ -89,13 +101,15 @@ void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
 
 void RecordFiles::closeFile(int number) {
     auto it = open_.find(number);
-    if (it == open_.end()) return;
+    if (it == open_.end())
+        return;
     ::close(it->second.fd);
     open_.erase(it);
 }
 
 void RecordFiles::closeAllFiles() {
-    for (auto& [number, file] : open_) ::close(file.fd);
+    for (auto& [number, file] : open_)
+        ::close(file.fd);
     open_.clear();
 }
 
@@ -114,10 +128,14 @@ int RecordFiles::testOpen(std::string_view name) {
                 return file_error::FileNotFound;
             }
             case EACCES:
-            case EPERM: return file_error::PermissionDenied;
-            case ENOTDIR: return file_error::PathNotFound;
-            case EISDIR: return file_error::PathFileAccess;
-            default: return file_error::DeviceIo;
+            case EPERM:
+                return file_error::PermissionDenied;
+            case ENOTDIR:
+                return file_error::PathNotFound;
+            case EISDIR:
+                return file_error::PathFileAccess;
+            default:
+                return file_error::DeviceIo;
         }
     }
     struct stat info {};

@@ -173,6 +173,16 @@ TEST_F(RecordFilesTest, TestOpenOfAnUnreadableFileIsPermissionDenied) {
     EXPECT_EQ(file_error::PermissionDenied, 70);
 }
 
+TEST_F(RecordFilesTest, AReadOnlyFileOpensForReading) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every file";
+    const fs::path file = dir.write("PGAME1.GAM", "B0101\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    files.openRecordFile(1, file.string(), 7);
+    EXPECT_EQ(files.readRecord(1, 1), "B0101\r\n");
+    EXPECT_THROW(files.writeRecord(1, 2, "W0202\r\n"), FatalError);
+}
+
 TEST(SetField, LeftJustifiesPadsWithBlanksAndCuts) {
     struct Case {
         const char* text;
