@@ -24,28 +24,69 @@ int GoBoard::count(Stone stone) const {
     return static_cast<int>(std::count(points_.begin(), points_.end(), stone));
 }
 
-bool GoBoard::collectString(BoardPoint point, std::vector<BoardPoint>& string) const {
+int GoBoard::neighbours(int at, std::array<int, 4>& out) {
+    const int column = at % Size;
+    int n = 0;
+    if (column > 0)
+        out[static_cast<std::size_t>(n++)] = at - 1;
+    if (column < Size - 1)
+        out[static_cast<std::size_t>(n++)] = at + 1;
+    if (at >= Size)
+        out[static_cast<std::size_t>(n++)] = at - Size;
+    if (at < Size * (Size - 1))
+        out[static_cast<std::size_t>(n++)] = at + Size;
+    return n;
+}
+
+bool GoBoard::hasLiberty(BoardPoint point) const {
+    // A flood fill that stops at the first liberty: most strings have one next to the stone.
     const Stone colour = at(point);
     std::array<bool, Size * Size> seen{};
-    string.clear();
-    string.push_back(point);
-    seen[index(point)] = true;
-    bool liberty = false;
-    for (std::size_t next = 0; next < string.size(); ++next) {
-        for (BoardPoint by : Steps) {
-            const BoardPoint neighbour = step(string[next], by);
-            if (!onBoard(neighbour))
-                continue;
-            const Stone there = at(neighbour);
-            if (there == Stone::Empty) {
-                liberty = true;
-            } else if (there == colour && !seen[index(neighbour)]) {
-                seen[index(neighbour)] = true;
-                string.push_back(neighbour);
+    std::array<int, Size * Size> pending;  // filled before it is read
+    std::array<int, 4> next;
+    std::size_t count = 0;
+    const int start = static_cast<int>(index(point));
+    pending[count++] = start;
+    seen[static_cast<std::size_t>(start)] = true;
+    while (count > 0) {
+        const int here = pending[--count];
+        const int n = neighbours(here, next);
+        for (int k = 0; k < n; ++k) {
+            const auto there = static_cast<std::size_t>(next[static_cast<std::size_t>(k)]);
+            if (points_[there] == Stone::Empty)
+                return true;
+            if (points_[there] == colour && !seen[there]) {
+                seen[there] = true;
+                pending[count++] = static_cast<int>(there);
             }
         }
     }
-    return liberty;
+    return false;
+}
+
+void GoBoard::collectString(BoardPoint point, std::vector<BoardPoint>& string) const {
+    const Stone colour = at(point);
+    std::array<bool, Size * Size> seen{};
+    std::array<int, Size * Size> found;  // filled before it is read
+    std::array<int, 4> next;
+    std::size_t count = 0;
+    const int start = static_cast<int>(index(point));
+    found[count++] = start;
+    seen[static_cast<std::size_t>(start)] = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int n = neighbours(found[k], next);
+        for (int m = 0; m < n; ++m) {
+            const auto there = static_cast<std::size_t>(next[static_cast<std::size_t>(m)]);
+            if (points_[there] == colour && !seen[there]) {
+                seen[there] = true;
+                found[count++] = static_cast<int>(there);
+            }
+        }
+    }
+    string.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        string.push_back({found[k] % Size + 1, found[k] / Size + 1});
+    }
 }
 
 PlayResult GoBoard::play(Stone colour, BoardPoint point) {
@@ -60,15 +101,15 @@ PlayResult GoBoard::play(Stone colour, BoardPoint point) {
     for (BoardPoint by : Steps) {
         const BoardPoint neighbour = step(point, by);
         // A string already taken off through another neighbour is empty by now.
-        if (!onBoard(neighbour) || at(neighbour) != enemy)
+        if (!onBoard(neighbour) || at(neighbour) != enemy || hasLiberty(neighbour))
             continue;
-        if (collectString(neighbour, string))
-            continue;
+        collectString(neighbour, string);
         for (BoardPoint stone : string)
             set(stone, Stone::Empty);
         result.captured.insert(result.captured.end(), string.begin(), string.end());
     }
-    if (result.captured.empty() && !collectString(point, string)) {
+    if (result.captured.empty() && !hasLiberty(point)) {
+        collectString(point, string);
         for (BoardPoint stone : string)
             set(stone, Stone::Empty);
         result.suicide = string;

@@ -58,8 +58,12 @@ class GoBoard {
     static std::size_t index(BoardPoint point) {
         return static_cast<std::size_t>((point.row - 1) * Size + (point.column - 1));
     }
-    // The string through `point` and whether it has a liberty.
-    bool collectString(BoardPoint point, std::vector<BoardPoint>& string) const;
+    // The on-board neighbours of a point index; returns how many there are.
+    static int neighbours(int at, std::array<int, 4>& out);
+    // Whether the string through `point` has a liberty.
+    bool hasLiberty(BoardPoint point) const;
+    // The stones of the string through `point`.
+    void collectString(BoardPoint point, std::vector<BoardPoint>& string) const;
 
     std::array<Stone, Size * Size> points_{};
 };

@@ -118,6 +118,7 @@ MoveRecord endRecord() {
 
 std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings) {
     std::vector<MoveRecord> records;
+    records.reserve(game.handicap.size() + game.moves.size() * 9 / 8 + 1);
     GoBoard board;
     for (BoardPoint point : game.handicap) {
         if (board.at(point) != Stone::Empty) {
@@ -131,16 +132,18 @@ std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarnin
         const SgfMove& move = game.moves[n];
         const PlayResult result =
             board.play(move.colour == 'B' ? Stone::Black : Stone::White, move.point);
-        const std::string which = "move " + std::to_string(n + 1) + " (" +
-                                  (move.colour == 'B' ? "Black" : "White") + " at " +
-                                  sgfCoordinate(move.point) + ")";
+        auto which = [&move, n] {
+            return "move " + std::to_string(n + 1) + " (" +
+                   (move.colour == 'B' ? "Black" : "White") + " at " + sgfCoordinate(move.point) +
+                   ")";
+        };
         if (result.occupied)
-            throw SgfError(move.where, which + " is on an occupied point");
+            throw SgfError(move.where, which() + " is on an occupied point");
         records.push_back(pointRecord(move.colour, move.point));
         for (BoardPoint stone : result.captured)
             records.push_back(pointRecord(kind::Erase, stone));
         if (!result.suicide.empty()) {
-            warnings.push_back({move.where, which + " is a suicide: its " +
+            warnings.push_back({move.where, which() + " is a suicide: its " +
                                                 std::to_string(result.suicide.size()) +
                                                 " stone(s) are taken off as \"E\" records"});
             for (BoardPoint stone : result.suicide) {

@@ -2,6 +2,7 @@
 // message points at the right place in a file with Chinese or Japanese names.
 #include "records/sgf_reader.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kifuban {
@@ -56,72 +57,92 @@ std::string describe(char c) {
     return "byte " + std::to_string(u);
 }
 
+// Hands out one token at a time, so that reading a game keeps no list of its tokens.
+class Tokenizer {
+  public:
+    explicit Tokenizer(std::string_view text) : scan_(text) {}
+
+    // The next token into `token`; false at the end of the text.
+    bool next(SgfToken& token) {
+        while (!scan_.done()) {
+            const char c = scan_.peek();
+            const SgfPosition where = scan_.where();
+            if (depth_ == 0 && c != '(') {
+                scan_.advance();  // text outside the games: headers, mail, stray characters
+                continue;
+            }
+            token.where = where;
+            token.text.clear();
+            if (isSpace(c)) {
+                scan_.advance();
+                continue;
+            }
+            if (c == '(' || c == ')' || c == ';') {
+                depth_ += c == '(' ? 1 : c == ')' ? -1 : 0;
+                token.kind = c == '('   ? SgfTokenKind::Open
+                             : c == ')' ? SgfTokenKind::Close
+                                        : SgfTokenKind::Semicolon;
+                scan_.advance();
+                return true;
+            }
+            if (isLetter(c)) {
+                token.kind = SgfTokenKind::Name;
+                while (!scan_.done() && isLetter(scan_.peek())) {
+                    if (scan_.peek() >= 'A' && scan_.peek() <= 'Z')
+                        token.text.push_back(scan_.peek());
+                    scan_.advance();
+                }
+                if (token.text.empty()) {
+                    throw SgfError(where, "property name without capital letters");
+                }
+                return true;
+            }
+            if (c == '[') {
+                token.kind = SgfTokenKind::Value;
+                readValue(token);
+                return true;
+            }
+            throw SgfError(where, "unexpected " + describe(c));
+        }
+        return false;
+    }
+
+  private:
+    void readValue(SgfToken& token) {
+        scan_.advance();
+        while (!scan_.done()) {
+            const char v = scan_.peek();
+            if (v == ']') {
+                scan_.advance();
+                return;
+            }
+            if (v == '\\') {
+                scan_.advance();
+                if (scan_.done())
+                    break;
+                if (scan_.atLineBreak()) {
+                    scan_.skipLineBreak();  // a soft line break is no text
+                    continue;
+                }
+            }
+            token.text.push_back(scan_.peek());
+            scan_.advance();
+        }
+        throw SgfError(token.where, "property value not closed: \"[\" without \"]\"");
+    }
+
+    Scanner scan_;
+    int depth_ = 0;
+};
+
 }  // namespace
 
 std::vector<SgfToken> tokenizeSgf(std::string_view text) {
     std::vector<SgfToken> tokens;
-    Scanner scan(text);
-    int depth = 0;
-    while (!scan.done()) {
-        const char c = scan.peek();
-        const SgfPosition where = scan.where();
-        if (depth == 0 && c != '(') {
-            scan.advance();  // text outside the games: headers, mail, stray characters
-            continue;
-        }
-        if (isSpace(c)) {
-            scan.advance();
-        } else if (c == '(') {
-            ++depth;
-            tokens.push_back({SgfTokenKind::Open, {}, where});
-            scan.advance();
-        } else if (c == ')') {
-            --depth;
-            tokens.push_back({SgfTokenKind::Close, {}, where});
-            scan.advance();
-        } else if (c == ';') {
-            tokens.push_back({SgfTokenKind::Semicolon, {}, where});
-            scan.advance();
-        } else if (isLetter(c)) {
-            std::string name;
-            while (!scan.done() && isLetter(scan.peek())) {
-                if (std::isupper(static_cast<unsigned char>(scan.peek())))
-                    name.push_back(scan.peek());
-                scan.advance();
-            }
-            if (name.empty())
-                throw SgfError(where, "property name without capital letters");
-            tokens.push_back({SgfTokenKind::Name, std::move(name), where});
-        } else if (c == '[') {
-            scan.advance();
-            std::string value;
-            bool closed = false;
-            while (!scan.done()) {
-                const char v = scan.peek();
-                if (v == ']') {
-                    scan.advance();
-                    closed = true;
-                    break;
-                }
-                if (v == '\\') {
-                    scan.advance();
-                    if (scan.done())
-                        break;
-                    if (scan.atLineBreak()) {
-                        scan.skipLineBreak();  // a soft line break is no text
-                        continue;
-                    }
-                }
-                value.push_back(scan.peek());
-                scan.advance();
-            }
-            if (!closed)
-                throw SgfError(where, "property value not closed: \"[\" without \"]\"");
-            tokens.push_back({SgfTokenKind::Value, std::move(value), where});
-        } else {
-            throw SgfError(where, "unexpected " + describe(c));
-        }
-    }
+    Tokenizer tokenizer(text);
+    SgfToken token;
+    while (tokenizer.next(token))
+        tokens.push_back(token);
     return tokens;
 }
 
@@ -137,13 +158,15 @@ SgfCollection parseSgf(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         throw SgfError({1, 1}, "empty file: no game");
     }
-    const std::vector<SgfToken> tokens = tokenizeSgf(text);
     SgfCollection collection;
+    collection.nodes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')));
     std::vector<int> open;  // for each "(" not yet closed: the node its tree hangs from
     int current = -1;       // the node that properties go to; -1 before a tree's first node
     SgfProperty* property = nullptr;
     SgfPosition lastOpen;
-    for (const SgfToken& token : tokens) {
+    Tokenizer tokenizer(text);
+    SgfToken token;
+    while (tokenizer.next(token)) {
         switch (token.kind) {
             case SgfTokenKind::Open:
                 if (open.empty()) {
@@ -194,7 +217,7 @@ SgfCollection parseSgf(std::string_view text) {
                 if (property == nullptr) {
                     throw SgfError(token.where, "property value without a property name");
                 }
-                property->values.push_back(token.text);
+                property->values.push_back(std::move(token.text));
                 property->valuePlaces.push_back(token.where);
                 break;
         }

@@ -50,7 +50,8 @@ TEST(StoredGames, TheMarkedColourIsTheOneTheFeaturedPlayerHad) {
             << sgf;
         char featured = namesFeaturedPlayer(game.playerBlack) ? 'B' : 'W';
         // The record of key 3 has its player labels the wrong way round: Black was Shusaku.
-        if (entry.key == '3') featured = featured == 'B' ? 'W' : 'B';
+        if (entry.key == '3')
+            featured = featured == 'B' ? 'W' : 'B';
         EXPECT_EQ(std::string("(") + featured + ")", entry.colourMarker) << sgf;
     }
 }
