@@ -21,9 +21,11 @@ std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {
     std::vector<MoveRecord> game;
     for (long n = 1;; ++n) {
         const MoveRecord record = readMoveRecord(files, number, n);
-        if (record == MoveRecord{}) return game;
+        if (record == MoveRecord{})
+            return game;
         game.push_back(record);
-        if (record.kind == kind::End) return game;
+        if (record.kind == kind::End)
+            return game;
     }
 }
 

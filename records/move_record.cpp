@@ -15,7 +15,8 @@ MoveRecord MoveRecord::fromBytes(std::string_view bytes) {
 int decodePointCode(const std::array<char, 2>& code) {
     const char tens = code[0];
     const char ones = code[1];
-    if (tens < '0' || tens > '1' || ones < '0' || ones > '9') return 19;
+    if (tens < '0' || tens > '1' || ones < '0' || ones > '9')
+        return 19;
     const int value = (tens - '0') * 10 + (ones - '0');
     return value >= 1 && value <= 18 ? value : 19;
 }

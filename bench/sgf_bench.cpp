@@ -1,0 +1,119 @@
+// kifuban-sgf convert against GNU Go loading the same 18 public records, side by side in one
+// run: both read every record from its file and replay it with captures.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "records/sgf_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Keys = "1234567890ABCDEFGH";
+
+fs::path recordFolder() {
+    const char* shared = std::getenv("KIFUBAN_SHARED_DIR");
+    return fs::path(shared != nullptr ? shared : KIFUBAN_SOURCE_DIR "/../shared") / "data" /
+           "pro-games";
+}
+
+std::vector<std::string> records() {
+    std::vector<std::string> files;
+    for (const char* k = Keys; *k != '\0'; ++k) {
+        const fs::path file = recordFolder() / (std::string("PGAME") + *k + ".sgf");
+        if (fs::exists(file))
+            files.push_back(file.string());
+    }
+    return files;
+}
+
+std::string gnugoPath() {
+    for (const char* candidate : {"/usr/games/gnugo", "/usr/bin/gnugo", "/usr/local/bin/gnugo"}) {
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// All 18 records through `kifuban-sgf convert`, each to a game move file.
+void ConvertAll18(benchmark::State& state) {
+    const std::vector<std::string> files = records();
+    if (files.size() != 18) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    const fs::path out =
+        fs::temp_directory_path() / ("kifuban-bench-" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    std::ostringstream sink;
+    for (auto _ : state) {
+        // Into a fresh folder, as a first conversion: replacing an existing file by renaming
+        // makes ext4 flush the old data first, which measures the disk rather than the tool.
+        state.PauseTiming();
+        for (const auto& entry : fs::directory_iterator(out))
+            fs::remove(entry.path());
+        state.ResumeTiming();
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            const std::string target = (out / ("PGAME" + std::to_string(k) + ".GAM")).string();
+            if (kifuban::runSgfTool({"convert", files[k], "-o", target}, sink, sink) != 0) {
+                state.SkipWithError("convert failed");
+                break;
+            }
+            sink.str({});
+        }
+    }
+    fs::remove_all(out);
+    state.SetItemsProcessed(state.iterations() * 18);
+}
+BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond);
+
+// GNU Go in GTP mode loading the same 18 records, one process for all of them.
+void GnuGoLoadAll18(benchmark::State& state) {
+    const std::vector<std::string> files = records();
+    const std::string gnugo = gnugoPath();
+    if (files.size() != 18 || gnugo.empty()) {
+        state.SkipWithError("GNU Go or the 18 public game records are missing");
+        return;
+    }
+    std::string script;
+    for (const std::string& f : files)
+        script += "loadsgf " + f + "\n";
+    script += "quit\n";
+    const fs::path scriptFile =
+        fs::temp_directory_path() / ("kifuban-bench-" + std::to_string(::getpid()) + ".gtp");
+    {
+        std::FILE* f = std::fopen(scriptFile.c_str(), "w");
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    const std::string command = gnugo + " --mode gtp --gtp-input " + scriptFile.string();
+    for (auto _ : state) {
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            state.SkipWithError("cannot start GNU Go");
+            break;
+        }
+        char buffer[4096];
+        std::size_t answers = 0;
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            answers += buffer[0] == '=';
+        ::pclose(pipe);
+        if (answers != files.size() + 1) {
+            state.SkipWithError("GNU Go did not load every record");
+            break;
+        }
+    }
+    fs::remove(scriptFile);
+    state.SetItemsProcessed(state.iterations() * 18);
+}
+BENCHMARK(GnuGoLoadAll18)->Unit(benchmark::kMillisecond);
+
+}  // namespace

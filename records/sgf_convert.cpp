@@ -1,0 +1,443 @@
+// Game move files from and to SGF, and the checks of a game move file.
+#include "records/sgf_convert.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "records/go_rules.h"
+
+namespace kifuban {
+
+namespace {
+
+std::array<char, 2> code(int value) {
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+MoveRecord pointRecord(char kind, BoardPoint point) {
+    return MoveRecord{kind, code(point.column), code(point.row)};
+}
+
+// A strict point code: "01" to "19", nothing else.
+std::optional<int> strictCode(const std::array<char, 2>& c) {
+    if (c[0] < '0' || c[0] > '9' || c[1] < '0' || c[1] > '9')
+        return std::nullopt;
+    const int value = (c[0] - '0') * 10 + (c[1] - '0');
+    if (value < 1 || value > 19)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<BoardPoint> strictPoint(const MoveRecord& record) {
+    const auto column = strictCode(record.column);
+    const auto row = strictCode(record.row);
+    if (!column || !row)
+        return std::nullopt;
+    return BoardPoint{*column, *row};
+}
+
+std::string pointName(BoardPoint point) {
+    return "column " + std::to_string(point.column) + ", row " + std::to_string(point.row);
+}
+
+std::string shown(const std::array<char, 2>& c) {
+    std::string out = "\"";
+    for (char ch : c) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 0x20 && u < 0x7F) {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            const char* hex = "0123456789ABCDEF";
+            out.push_back(hex[u >> 4]);
+            out.push_back(hex[u & 15]);
+        }
+    }
+    return out + "\"";
+}
+
+std::string shownKind(char k) {
+    const auto u = static_cast<unsigned char>(k);
+    if (u >= 0x21 && u < 0x7F)
+        return std::string("\"") + k + "\"";
+    return "byte " + std::to_string(u);
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The catalogue's month names.
+constexpr std::array<std::string_view, 12> Months{
+    {"Jan", "Feb", "Mar", "Apr", "May", "June", "July", "Aug", "Sept", "Oct", "Nov", "Dec"}};
+
+std::optional<int> digits(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+std::string sgfEscaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ']' || c == '\\')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+MoveRecord endRecord() {
+    return MoveRecord{kind::End, {'9', ' '}, {' ', ' '}};
+}
+
+std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings) {
+    std::vector<MoveRecord> records;
+    records.reserve(game.handicap.size() + game.moves.size() * 9 / 8 + 1);
+    GoBoard board;
+    for (BoardPoint point : game.handicap) {
+        if (board.at(point) != Stone::Empty) {
+            warnings.push_back({{0, 0}, "AB names " + pointName(point) + " twice; placed once"});
+            continue;
+        }
+        board.set(point, Stone::Black);
+        records.push_back(pointRecord(kind::Handicap, point));
+    }
+    for (std::size_t n = 0; n < game.moves.size(); ++n) {
+        const SgfMove& move = game.moves[n];
+        const PlayResult result =
+            board.play(move.colour == 'B' ? Stone::Black : Stone::White, move.point);
+        auto which = [&move, n] {
+            return "move " + std::to_string(n + 1) + " (" +
+                   (move.colour == 'B' ? "Black" : "White") + " at " + sgfCoordinate(move.point) +
+                   ")";
+        };
+        if (result.occupied)
+            throw SgfError(move.where, which() + " is on an occupied point");
+        records.push_back(pointRecord(move.colour, move.point));
+        for (BoardPoint stone : result.captured)
+            records.push_back(pointRecord(kind::Erase, stone));
+        if (!result.suicide.empty()) {
+            warnings.push_back({move.where, which() + " is a suicide: its " +
+                                                std::to_string(result.suicide.size()) +
+                                                " stone(s) are taken off as \"E\" records"});
+            for (BoardPoint stone : result.suicide) {
+                records.push_back(pointRecord(kind::Erase, stone));
+            }
+        }
+    }
+    records.push_back(endRecord());
+    return records;
+}
+
+std::string recordsToBytes(const std::vector<MoveRecord>& records) {
+    std::string out;
+    out.reserve(records.size() * MoveRecordLength);
+    for (const MoveRecord& record : records)
+        out += record.bytes();
+    return out;
+}
+
+GameFileReading readGameFileBytes(std::string_view bytes) {
+    GameFileReading reading;
+    auto report = [&reading](long record, std::string message) {
+        reading.findings.push_back({record, std::move(message)});
+    };
+    bool moveSeen = false;
+    bool inMove = false;  // the records since the last "B" or "W" are all "E"
+    std::size_t at = 0;
+    for (long n = 1;; ++n, at += MoveRecordLength) {
+        if (at >= bytes.size()) {
+            report(n - 1, "the file ends without an end record (\"9\")");
+            break;
+        }
+        const std::string_view bytesOfRecord = bytes.substr(at, MoveRecordLength);
+        if (bytesOfRecord.size() < MoveRecordLength) {
+            report(n, "incomplete record: the file ends after " +
+                          std::to_string(bytesOfRecord.size()) + " of its 7 bytes");
+            report(n, "the file ends without an end record (\"9\")");
+            break;
+        }
+        const MoveRecord record = MoveRecord::fromBytes(bytesOfRecord);
+        if (bytesOfRecord[5] != '\r' || bytesOfRecord[6] != '\n') {
+            report(n, "the record does not end in CR LF");
+        }
+        reading.records.push_back(record);
+        const char k = record.kind;
+        if (k == kind::End)
+            break;
+        if (k != kind::Black && k != kind::White && k != kind::Erase && k != kind::Handicap) {
+            report(n, "unknown kind " + shownKind(k) + " (not B, W, E, H or 9)");
+            inMove = false;
+            continue;
+        }
+        if (!strictCode(record.column)) {
+            report(n, "column code " + shown(record.column) + " is not 01 to 19");
+        }
+        if (!strictCode(record.row))
+            report(n, "row code " + shown(record.row) + " is not 01 to 19");
+        if (k == kind::Erase && !inMove)
+            report(n, "\"E\" record not after a move");
+        if (k == kind::Handicap && moveSeen)
+            report(n, "\"H\" record after the first move");
+        if (k == kind::Black || k == kind::White) {
+            moveSeen = true;
+            inMove = true;
+        } else if (k == kind::Handicap) {
+            inMove = false;
+        }
+    }
+    return reading;
+}
+
+std::vector<RecordFinding> checkCaptures(const std::vector<MoveRecord>& records) {
+    std::vector<RecordFinding> findings;
+    GoBoard board;
+    std::size_t n = 0;
+    while (n < records.size()) {
+        const MoveRecord& record = records[n];
+        const long number = static_cast<long>(n) + 1;
+        const auto point = strictPoint(record);
+        ++n;
+        if (record.kind == kind::Handicap && point) {
+            if (board.at(*point) != Stone::Empty) {
+                findings.push_back(
+                    {number, "handicap stone on an occupied point, " + pointName(*point)});
+            }
+            board.set(*point, Stone::Black);
+            continue;
+        }
+        if ((record.kind != kind::Black && record.kind != kind::White) || !point)
+            continue;
+
+        const PlayResult result =
+            board.play(record.kind == kind::Black ? Stone::Black : Stone::White, *point);
+        if (result.occupied) {
+            findings.push_back({number, std::string(1, record.kind) + " on an occupied point, " +
+                                            pointName(*point)});
+        }
+        std::vector<BoardPoint> expected = result.captured;
+        expected.insert(expected.end(), result.suicide.begin(), result.suicide.end());
+        // The "E" records that belong to this move.
+        std::vector<bool> matched(expected.size(), false);
+        for (; n < records.size() && records[n].kind == kind::Erase; ++n) {
+            const auto erased = strictPoint(records[n]);
+            if (!erased)
+                continue;
+            bool found = false;
+            for (std::size_t k = 0; k < expected.size(); ++k) {
+                if (!matched[k] && expected[k] == *erased) {
+                    matched[k] = found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                findings.push_back({static_cast<long>(n) + 1,
+                                    "\"E\" at " + pointName(*erased) + ": record " +
+                                        std::to_string(number) + " takes off no stone there"});
+            }
+        }
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            if (!matched[k]) {
+                findings.push_back({number, "the move takes off the stone at " +
+                                                pointName(expected[k]) +
+                                                ", but no \"E\" record erases it"});
+            }
+        }
+    }
+    return findings;
+}
+
+std::string recordsToSgf(const std::vector<MoveRecord>& records, const GameInfo& info) {
+    std::string out = "(;GM[1]FF[4]CA[UTF-8]AP[kifuban:" KIFUBAN_VERSION "]SZ[19]\n";
+    std::string header;
+    auto property = [&header](std::string_view name, const std::string& value) {
+        if (!value.empty())
+            header += std::string(name) + "[" + sgfEscaped(value) + "]";
+    };
+    property("PB", info.playerBlack);
+    property("PW", info.playerWhite);
+    property("DT", info.date);
+    property("RE", info.result);
+    if (!header.empty())
+        out += header + "\n";
+
+    std::string stones;
+    int handicap = 0;
+    char firstMove = 0;
+    for (const MoveRecord& record : records) {
+        if (record.kind == kind::End)
+            break;
+        const auto point = strictPoint(record);
+        if (!point)
+            continue;
+        if (record.kind == kind::Handicap) {
+            stones += "[" + sgfCoordinate(*point) + "]";
+            ++handicap;
+        } else if ((record.kind == kind::Black || record.kind == kind::White) && firstMove == 0) {
+            firstMove = record.kind;
+        }
+    }
+    if (handicap > 0) {
+        out += "HA[" + std::to_string(handicap) + "]AB" + stones;
+        out += std::string("PL[") + (firstMove == kind::Black ? 'B' : 'W') + "]\n";
+    }
+    int onLine = 0;
+    for (const MoveRecord& record : records) {
+        if (record.kind == kind::End)
+            break;
+        if (record.kind != kind::Black && record.kind != kind::White)
+            continue;
+        const auto point = strictPoint(record);
+        if (!point)
+            continue;
+        out += std::string(";") + record.kind + "[" + sgfCoordinate(*point) + "]";
+        if (++onLine == 10) {
+            out += "\n";
+            onLine = 0;
+        }
+    }
+    if (onLine != 0)
+        out += "\n";
+    out += ")\n";
+    return out;
+}
+
+std::string dateTextFromSgf(std::string_view dt) {
+    const std::string text = trimmed(dt);
+    const auto year = digits(text, 0, 4);
+    if (!year)
+        return text;
+    const std::string y = text.substr(0, 4);
+    const auto month = text.size() >= 7 && text[4] == '-' ? digits(text, 5, 2) : std::nullopt;
+    if (!month || *month < 1 || *month > 12)
+        return text.size() == 4 ? y : text;
+    const std::string_view name = Months[static_cast<std::size_t>(*month - 1)];
+    const auto day = text.size() >= 10 && text[7] == '-' ? digits(text, 8, 2) : std::nullopt;
+    if (!day || *day < 1 || *day > 31)
+        return std::string(name) + " " + y;
+    return std::string(name) + " " + std::to_string(*day) + ", " + y;
+}
+
+std::string sgfDateFromText(std::string_view text) {
+    const std::string t = trimmed(text);
+    const auto blank = t.find(' ');
+    const auto comma = t.find(", ");
+    if (blank == std::string::npos || comma == std::string::npos || comma < blank)
+        return t;
+    const std::string month = lower(t.substr(0, blank));
+    int m = 0;
+    for (std::size_t k = 0; k < Months.size(); ++k) {
+        if (month.size() >= 3 && startsWith(lower(Months[k]), month.substr(0, 3))) {
+            m = static_cast<int>(k) + 1;
+        }
+    }
+    const std::string dayText = t.substr(blank + 1, comma - blank - 1);
+    const std::string yearText = t.substr(comma + 2);
+    const auto day = dayText.size() <= 2 ? digits(dayText, 0, dayText.size()) : std::nullopt;
+    const auto year = yearText.size() == 4 ? digits(yearText, 0, 4) : std::nullopt;
+    if (m == 0 || !day || !year || dayText.empty() || *day < 1 || *day > 31)
+        return t;
+    auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return yearText + "-" + two(m) + "-" + two(*day);
+}
+
+std::string winnerTextFromSgf(std::string_view re) {
+    const std::string t = trimmed(re);
+    const std::string l = lower(t);
+    if (t.empty() || t == "?")
+        return {};
+    if (l == "0" || l == "draw" || l == "jigo" || startsWith(l, "0 "))
+        return "Jigo";
+    if (l == "void")
+        return "Void";
+    if (t.size() < 2 || (l[0] != 'b' && l[0] != 'w') || t[1] != '+')
+        return t;
+    const std::string colour = l[0] == 'b' ? "Black" : "White";
+    const std::string other = l[0] == 'b' ? "White" : "Black";
+    const std::string rest = l.substr(2);
+    if (rest.empty())
+        return colour + " wins";
+    if (rest[0] == 'r')
+        return other + " Resigns";
+    if (rest[0] == 't')
+        return colour + " on time";
+    if (rest[0] == 'f')
+        return colour + ", forfeit";
+    std::size_t end = 0;
+    while (end < rest.size() &&
+           (std::isdigit(static_cast<unsigned char>(rest[end])) || rest[end] == '.')) {
+        ++end;
+    }
+    if (end == 0 || !std::isdigit(static_cast<unsigned char>(rest[0])))
+        return t;
+    const std::string points = rest.substr(0, end);
+    const bool one = points == "1" || points == "0.5" || points == "1.0";
+    const std::string text = colour + ", +" + points + (one ? " pt" : " pts");
+    return text.size() <= 14 ? text : colour + ", +" + points;
+}
+
+std::string sgfResultFromText(std::string_view text) {
+    const std::string t = trimmed(text);
+    const std::string l = lower(t);
+    if (l.empty() || l == "winner unknown")
+        return {};
+    if (l == "jigo" || l == "draw")
+        return "0";
+    if (l == "void")
+        return "Void";
+    const bool black = startsWith(l, "black");
+    const bool white = startsWith(l, "white");
+    if (!black && !white)
+        return t;
+    const std::string colour = black ? "B" : "W";
+    const std::string other = black ? "W" : "B";
+    const std::string rest = l.substr(5);
+    if (rest == " resigns")
+        return other + "+R";
+    if (rest == " on time")
+        return colour + "+T";
+    if (rest == ", forfeit")
+        return colour + "+F";
+    if (rest == " wins")
+        return colour + "+";
+    if (startsWith(rest, ", +")) {
+        std::size_t end = 3;
+        while (end < rest.size() &&
+               (std::isdigit(static_cast<unsigned char>(rest[end])) || rest[end] == '.')) {
+            ++end;
+        }
+        const std::string tail = rest.substr(end);
+        if (end > 3 && (tail.empty() || tail == " pt" || tail == " pts")) {
+            return colour + "+" + rest.substr(3, end - 3);
+        }
+    }
+    return t;
+}
+
+}  // namespace kifuban

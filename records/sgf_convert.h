@@ -1,0 +1,68 @@
+// Between SGF games and game move files: converting a game's main line to records (with the
+// "E" records the rules of Go give), checking a game move file, and writing one as SGF.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/move_record.h"
+#include "records/sgf_game.h"
+
+namespace kifuban {
+
+// A remark about one record of a game move file; record 0 stands for the whole file.
+struct RecordFinding {
+    long record = 0;
+    std::string message;
+    bool operator==(const RecordFinding&) const = default;
+};
+
+// The records of an SGF game: "H" for each handicap stone, each move followed by one "E" per
+// stone it takes off (column, then row), and the end record. A suicide's own stones become
+// "E" records too (with a warning). Throws SgfError for a stone on an occupied point.
+std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings);
+// The bytes of a game move file.
+std::string recordsToBytes(const std::vector<MoveRecord>& records);
+// The end record as the recorder writes it: "9", "9 " and two blanks.
+MoveRecord endRecord();
+
+// A game move file read up to its end record, with every finding about its form: whole
+// 7-byte records ending in CR LF, known kinds, codes 01 to 19, "H" only before the first
+// move, "E" only after a move, an end record.
+struct GameFileReading {
+    std::vector<MoveRecord> records;  // up to and including the end record, if any
+    std::vector<RecordFinding> findings;
+};
+GameFileReading readGameFileBytes(std::string_view bytes);
+
+// Replays the records under the rules of Go and reports every difference between the "E"
+// records of each move and the stones the move takes off, and every stone placed on an
+// occupied point. The order of a move's "E" records does not matter.
+std::vector<RecordFinding> checkCaptures(const std::vector<MoveRecord>& records);
+
+// The game information an SGF export carries, in UTF-8; empty texts are left out.
+struct GameInfo {
+    std::string playerBlack;
+    std::string playerWhite;
+    std::string date;    // SGF DT, e.g. "1844-05-14"
+    std::string result;  // SGF RE, e.g. "W+1"
+};
+
+// FF[4] SGF of a game move file's records (up to the end record): "H" records become AB with
+// HA and PL, moves become nodes; "E" records leave no trace, since SGF readers take the
+// stones off themselves.
+std::string recordsToSgf(const std::vector<MoveRecord>& records, const GameInfo& info);
+
+// Index and catalogue texts from and to SGF game information.
+// "1844-06-29" -> "Jun 29, 1844" in the catalogue's month names; other texts unchanged.
+std::string dateTextFromSgf(std::string_view dt);
+// The reverse: " May 14, 1844" -> "1844-05-14"; other texts trimmed and unchanged.
+std::string sgfDateFromText(std::string_view text);
+// "W+1" -> "White, +1 pt", "B+R" -> "White Resigns", "0" -> "Jigo", ...; other texts
+// unchanged; "?" and empty give an empty text.
+std::string winnerTextFromSgf(std::string_view re);
+// The reverse: " White Resigns" -> "B+R", " Black, +7 pts" -> "B+7", "Jigo" -> "0", ...
+std::string sgfResultFromText(std::string_view text);
+
+}  // namespace kifuban

@@ -1,0 +1,204 @@
+// From the tree to a game: the root's game information and set-up, then one move per node.
+#include "records/sgf_game.h"
+
+#include <charconv>
+
+#include "records/sgf_text.h"
+
+namespace kifuban {
+
+namespace {
+
+constexpr SgfPosition NoPlace{0, 0};
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// SimpleText: every line break and tab becomes one blank.
+std::string simpleText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out.push_back(c == '\r' || c == '\n' || c == '\t' ? ' ' : c);
+    }
+    return trimmed(out);
+}
+
+std::string textOf(const SgfNode& node, std::string_view name) {
+    const SgfProperty* property = node.find(name);
+    return property != nullptr ? simpleText(property->values.front()) : std::string();
+}
+
+std::optional<int> number(std::string_view text) {
+    const std::string value = trimmed(text);
+    int n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+// One value of a point list: a point, or "ab:cd", the rectangle between two corners.
+void addPoints(const SgfProperty& property, std::size_t k, std::vector<BoardPoint>& points) {
+    const std::string& value = property.values[k];
+    const SgfPosition where = property.valuePlaces[k];
+    const auto colon = value.find(':');
+    if (colon == std::string::npos) {
+        const auto point = sgfPoint(value);
+        if (!point)
+            throw SgfError(where, "bad coordinate \"" + value + "\" in " + property.name);
+        points.push_back(*point);
+        return;
+    }
+    const auto from = sgfPoint(std::string_view(value).substr(0, colon));
+    const auto to = sgfPoint(std::string_view(value).substr(colon + 1));
+    if (!from || !to)
+        throw SgfError(where, "bad coordinate \"" + value + "\" in " + property.name);
+    for (int column = std::min(from->column, to->column);
+         column <= std::max(from->column, to->column); ++column) {
+        for (int row = std::min(from->row, to->row); row <= std::max(from->row, to->row); ++row) {
+            points.push_back({column, row});
+        }
+    }
+}
+
+void readRoot(const SgfNode& root, SgfGame& game) {
+    if (const SgfProperty* gm = root.find("GM")) {
+        if (trimmed(gm->values.front()) != "1") {
+            throw SgfError(gm->valuePlaces.front(),
+                           "GM[" + gm->values.front() + "] is not a game of Go (GM[1])");
+        }
+    }
+    if (const SgfProperty* ff = root.find("FF")) {
+        const auto version = number(ff->values.front());
+        if (!version || *version < 1 || *version > 4) {
+            game.warnings.push_back(
+                {ff->valuePlaces.front(),
+                 "unknown file format FF[" + ff->values.front() + "]; read as FF[4]"});
+        }
+    }
+    if (const SgfProperty* sz = root.find("SZ")) {
+        const std::string size = trimmed(sz->values.front());
+        if (size != "19" && size != "19:19") {
+            throw SgfError(sz->valuePlaces.front(),
+                           "board size SZ[" + size + "]: only 19 x 19 games can be stored");
+        }
+    }
+    game.playerBlack = textOf(root, "PB");
+    game.playerWhite = textOf(root, "PW");
+    game.date = textOf(root, "DT");
+    game.result = textOf(root, "RE");
+    if (const SgfProperty* ab = root.find("AB")) {
+        for (std::size_t k = 0; k < ab->values.size(); ++k)
+            addPoints(*ab, k, game.handicap);
+    }
+    if (const SgfProperty* ha = root.find("HA")) {
+        const auto stones = number(ha->values.front());
+        if (stones && *stones >= 2 && game.handicap.empty()) {
+            game.warnings.push_back({ha->valuePlaces.front(),
+                                     "HA[" + ha->values.front() +
+                                         "] without AB stones: no handicap stones are placed"});
+        }
+    }
+}
+
+void refuseSetUp(const SgfNode& node, bool root) {
+    for (const char* name : {"AW", "AE"}) {
+        if (const SgfProperty* p = node.find(name)) {
+            throw SgfError(p->where, std::string(name) + (name[1] == 'W' ? " (white" : " (empty") +
+                                         " points set up) cannot be stored in a game move file");
+        }
+    }
+    if (!root) {
+        if (const SgfProperty* p = node.find("AB")) {
+            throw SgfError(p->where,
+                           "AB (black stones set up) after the first node cannot be stored in a "
+                           "game move file");
+        }
+    }
+}
+
+void readMove(const SgfNode& node, SgfGame& game) {
+    const SgfProperty* black = node.find("B");
+    const SgfProperty* white = node.find("W");
+    if (black != nullptr && white != nullptr) {
+        throw SgfError(white->where, "a node with both a black and a white move");
+    }
+    const SgfProperty* move = black != nullptr ? black : white;
+    if (move == nullptr)
+        return;
+    const char colour = move == black ? 'B' : 'W';
+    if (move->values.size() > 1) {
+        throw SgfError(move->valuePlaces[1], "a move with more than one point");
+    }
+    const std::string& value = move->values.front();
+    const SgfPosition where = move->valuePlaces.front();
+    const std::string point = trimmed(value);
+    if (point.empty() || point == "tt") {
+        game.warnings.push_back({where, std::string(colour == 'B' ? "Black" : "White") +
+                                            " passes: skipped (a game move file has no pass)"});
+        return;
+    }
+    const auto at = sgfPoint(point);
+    if (!at)
+        throw SgfError(where, "bad coordinate \"" + value + "\"");
+    game.moves.push_back({colour, *at, where});
+}
+
+}  // namespace
+
+std::optional<BoardPoint> sgfPoint(std::string_view value) {
+    if (value.size() != 2)
+        return std::nullopt;
+    auto coordinate = [](char c) { return c >= 'a' && c <= 's' ? c - 'a' + 1 : 0; };
+    const int column = coordinate(value[0]);
+    const int row = coordinate(value[1]);
+    if (column == 0 || row == 0)
+        return std::nullopt;
+    return BoardPoint{column, row};
+}
+
+std::string sgfCoordinate(BoardPoint point) {
+    return {static_cast<char>('a' + point.column - 1), static_cast<char>('a' + point.row - 1)};
+}
+
+SgfGame readSgfGame(std::string_view bytes) {
+    SgfGame game;
+    std::vector<std::string> notes;
+    const DecodedSgfText text = decodeSgfBytes(bytes, notes);
+    game.encoding = text.encoding;
+    for (std::string& note : notes)
+        game.warnings.push_back({NoPlace, std::move(note)});
+
+    SgfCollection collection = parseSgf(text.utf8);
+    for (SgfWarning& warning : collection.warnings)
+        game.warnings.push_back(std::move(warning));
+    if (collection.roots.size() > 1) {
+        game.warnings.push_back(
+            {collection.nodes[static_cast<std::size_t>(collection.roots[1])].where,
+             "the file holds " + std::to_string(collection.roots.size()) +
+                 " games; only the first is read"});
+    }
+    bool variations = false;
+    const std::vector<const SgfNode*> line = mainLine(collection, 0, variations);
+    if (variations) {
+        game.warnings.push_back(
+            {line.front()->where, "the game has variations; the first is followed at every node"});
+    }
+    readRoot(*line.front(), game);
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        refuseSetUp(*line[k], k == 0);
+        readMove(*line[k], game);
+    }
+    return game;
+}
+
+}  // namespace kifuban

@@ -1,0 +1,46 @@
+// The last layer of SGF reading: the main line of the first game as a Go game that a game
+// move file can hold, with everything that file cannot hold refused or warned about.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/board.h"
+#include "records/sgf_reader.h"
+
+namespace kifuban {
+
+struct SgfMove {
+    char colour = 'B';  // 'B' or 'W'
+    BoardPoint point;
+    SgfPosition where;  // of the move's value, for messages
+};
+
+struct SgfGame {
+    std::string playerBlack;           // PB, UTF-8, as written
+    std::string playerWhite;           // PW
+    std::string date;                  // DT
+    std::string result;                // RE
+    std::vector<BoardPoint> handicap;  // AB of the root node, in the order written
+    std::vector<SgfMove> moves;        // passes left out
+    std::string encoding;              // how the file's text was read
+    std::vector<SgfWarning> warnings;
+};
+
+// Reads the first game of an SGF file from its raw bytes (any encoding, see sgf_text.h).
+// Accepts FF[1] to FF[4] and files without GM, FF or SZ. Passes ("B[]", or "tt") are left
+// out with a warning; so are variations beyond the first and further games of a collection.
+// Throws SgfError for unreadable text, a game that is not Go, a board size other than 19,
+// a bad coordinate, and what a game move file cannot hold: AW or AE anywhere, AB after the
+// root node.
+SgfGame readSgfGame(std::string_view bytes);
+
+// "aa" .. "ss" as a point (column from the first letter, row from the second); nullopt for
+// anything else.
+std::optional<BoardPoint> sgfPoint(std::string_view value);
+// The two letters of a point.
+std::string sgfCoordinate(BoardPoint point);
+
+}  // namespace kifuban

@@ -1,0 +1,255 @@
+// The SGF reader's first two layers. Positions count characters, not bytes, so that a
+// message points at the right place in a file with Chinese or Japanese names.
+#include "records/sgf_reader.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kifuban {
+
+namespace {
+
+class Scanner {
+  public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    bool done() const { return at_ >= text_.size(); }
+    char peek() const { return text_[at_]; }
+    SgfPosition where() const { return where_; }
+
+    // Moves past one byte, keeping line and column: CR LF, LF and a lone CR each end a line.
+    void advance() {
+        const char c = text_[at_++];
+        if (c == '\n' || (c == '\r' && (done() || text_[at_] != '\n'))) {
+            ++where_.line;
+            where_.column = 1;
+        } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++where_.column;
+        }
+    }
+
+    bool atLineBreak() const { return peek() == '\n' || peek() == '\r'; }
+    // Moves past one line break (CR LF counts as one).
+    void skipLineBreak() {
+        const bool cr = peek() == '\r';
+        advance();
+        if (cr && !done() && peek() == '\n')
+            advance();
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    SgfPosition where_;
+};
+
+bool isSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool isLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string describe(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7F)
+        return std::string("\"") + c + "\"";
+    return "byte " + std::to_string(u);
+}
+
+// Hands out one token at a time, so that reading a game keeps no list of its tokens.
+class Tokenizer {
+  public:
+    explicit Tokenizer(std::string_view text) : scan_(text) {}
+
+    // The next token into `token`; false at the end of the text.
+    bool next(SgfToken& token) {
+        while (!scan_.done()) {
+            const char c = scan_.peek();
+            const SgfPosition where = scan_.where();
+            if (depth_ == 0 && c != '(') {
+                scan_.advance();  // text outside the games: headers, mail, stray characters
+                continue;
+            }
+            token.where = where;
+            token.text.clear();
+            if (isSpace(c)) {
+                scan_.advance();
+                continue;
+            }
+            if (c == '(' || c == ')' || c == ';') {
+                depth_ += c == '(' ? 1 : c == ')' ? -1 : 0;
+                token.kind = c == '('   ? SgfTokenKind::Open
+                             : c == ')' ? SgfTokenKind::Close
+                                        : SgfTokenKind::Semicolon;
+                scan_.advance();
+                return true;
+            }
+            if (isLetter(c)) {
+                token.kind = SgfTokenKind::Name;
+                while (!scan_.done() && isLetter(scan_.peek())) {
+                    if (scan_.peek() >= 'A' && scan_.peek() <= 'Z')
+                        token.text.push_back(scan_.peek());
+                    scan_.advance();
+                }
+                if (token.text.empty()) {
+                    throw SgfError(where, "property name without capital letters");
+                }
+                return true;
+            }
+            if (c == '[') {
+                token.kind = SgfTokenKind::Value;
+                readValue(token);
+                return true;
+            }
+            throw SgfError(where, "unexpected " + describe(c));
+        }
+        return false;
+    }
+
+  private:
+    void readValue(SgfToken& token) {
+        scan_.advance();
+        while (!scan_.done()) {
+            const char v = scan_.peek();
+            if (v == ']') {
+                scan_.advance();
+                return;
+            }
+            if (v == '\\') {
+                scan_.advance();
+                if (scan_.done())
+                    break;
+                if (scan_.atLineBreak()) {
+                    scan_.skipLineBreak();  // a soft line break is no text
+                    continue;
+                }
+            }
+            token.text.push_back(scan_.peek());
+            scan_.advance();
+        }
+        throw SgfError(token.where, "property value not closed: \"[\" without \"]\"");
+    }
+
+    Scanner scan_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+std::vector<SgfToken> tokenizeSgf(std::string_view text) {
+    std::vector<SgfToken> tokens;
+    Tokenizer tokenizer(text);
+    SgfToken token;
+    while (tokenizer.next(token))
+        tokens.push_back(token);
+    return tokens;
+}
+
+const SgfProperty* SgfNode::find(std::string_view name) const {
+    for (const SgfProperty& property : properties) {
+        if (property.name == name)
+            return &property;
+    }
+    return nullptr;
+}
+
+SgfCollection parseSgf(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        throw SgfError({1, 1}, "empty file: no game");
+    }
+    SgfCollection collection;
+    collection.nodes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')));
+    std::vector<int> open;  // for each "(" not yet closed: the node its tree hangs from
+    int current = -1;       // the node that properties go to; -1 before a tree's first node
+    SgfProperty* property = nullptr;
+    SgfPosition lastOpen;
+    Tokenizer tokenizer(text);
+    SgfToken token;
+    while (tokenizer.next(token)) {
+        switch (token.kind) {
+            case SgfTokenKind::Open:
+                if (open.empty()) {
+                    current = -1;
+                    lastOpen = token.where;
+                }
+                open.push_back(current);
+                property = nullptr;
+                break;
+            case SgfTokenKind::Close:
+                current = open.back();
+                open.pop_back();
+                property = nullptr;
+                break;
+            case SgfTokenKind::Semicolon: {
+                const int parent = current;
+                current = static_cast<int>(collection.nodes.size());
+                SgfNode node;
+                node.where = token.where;
+                node.parent = parent;
+                collection.nodes.push_back(std::move(node));
+                if (parent < 0) {
+                    collection.roots.push_back(current);
+                } else {
+                    collection.nodes[static_cast<std::size_t>(parent)].children.push_back(current);
+                }
+                property = nullptr;
+                break;
+            }
+            case SgfTokenKind::Name: {
+                if (current < 0) {
+                    throw SgfError(token.where, "property " + token.text +
+                                                    " outside a node (no \";\" before it)");
+                }
+                SgfNode& node = collection.nodes[static_cast<std::size_t>(current)];
+                property = nullptr;
+                for (SgfProperty& existing : node.properties) {
+                    if (existing.name == token.text)
+                        property = &existing;
+                }
+                if (property == nullptr) {
+                    node.properties.push_back({token.text, {}, {}, token.where});
+                    property = &node.properties.back();
+                }
+                break;
+            }
+            case SgfTokenKind::Value:
+                if (property == nullptr) {
+                    throw SgfError(token.where, "property value without a property name");
+                }
+                property->values.push_back(std::move(token.text));
+                property->valuePlaces.push_back(token.where);
+                break;
+        }
+    }
+    for (const SgfNode& node : collection.nodes) {
+        for (const SgfProperty& p : node.properties) {
+            if (p.values.empty())
+                throw SgfError(p.where, "property " + p.name + " without a value");
+        }
+    }
+    if (!open.empty()) {
+        collection.warnings.push_back(
+            {lastOpen, "the file ends before this game tree is closed with \")\""});
+    }
+    if (collection.roots.empty())
+        throw SgfError({1, 1}, "no game in the file: no \"(;\" found");
+    return collection;
+}
+
+std::vector<const SgfNode*> mainLine(const SgfCollection& collection, std::size_t game,
+                                     bool& hadVariations) {
+    hadVariations = false;
+    std::vector<const SgfNode*> line;
+    int at = collection.roots.at(game);
+    while (at >= 0) {
+        const SgfNode& node = collection.nodes[static_cast<std::size_t>(at)];
+        line.push_back(&node);
+        if (node.children.size() > 1)
+            hadVariations = true;
+        at = node.children.empty() ? -1 : node.children.front();
+    }
+    return line;
+}
+
+}  // namespace kifuban

@@ -1,0 +1,86 @@
+// Reading SGF, in layers: tokens, then nodes and properties in game trees, then the main
+// line of the first game. The input is UTF-8 text (see sgf_text.h for getting there).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kifuban {
+
+// Line and column (in characters) of a place in the text, both from 1.
+struct SgfPosition {
+    int line = 1;
+    int column = 1;
+    bool operator==(const SgfPosition&) const = default;
+};
+
+// A fault that makes the text unreadable, with the place where it was found.
+class SgfError : public std::runtime_error {
+  public:
+    SgfError(SgfPosition where, const std::string& message)
+        : std::runtime_error(message), where_(where) {}
+    SgfPosition where() const { return where_; }
+
+  private:
+    SgfPosition where_;
+};
+
+// A remark about the text that does not stop the reading.
+struct SgfWarning {
+    SgfPosition where;
+    std::string message;
+    bool operator==(const SgfWarning&) const = default;
+};
+
+enum class SgfTokenKind { Open, Close, Semicolon, Name, Value };
+
+struct SgfToken {
+    SgfTokenKind kind = SgfTokenKind::Open;
+    std::string text;  // the property name (capitals only), or the value with escapes resolved
+    SgfPosition where;
+};
+
+// Splits the text into tokens. Text before the first "(" and between games is skipped.
+// Lower-case letters inside property names (the long names of old formats, "AddBlack") are
+// dropped, leaving the capitals ("AB"). In values, "\" makes the next character literal and
+// "\" before a line break removes the break.
+// Throws SgfError on an unclosed value or a character that belongs to no token.
+std::vector<SgfToken> tokenizeSgf(std::string_view text);
+
+struct SgfProperty {
+    std::string name;
+    std::vector<std::string> values;
+    std::vector<SgfPosition> valuePlaces;  // one per value
+    SgfPosition where;
+};
+
+struct SgfNode {
+    std::vector<SgfProperty> properties;
+    SgfPosition where;
+    int parent = -1;            // index in SgfCollection::nodes; -1 for a game's root
+    std::vector<int> children;  // first child first: the main line follows children[0]
+
+    const SgfProperty* find(std::string_view name) const;
+};
+
+// All games of a file. Nodes are kept in one flat table, so that deeply nested variations
+// neither recurse while reading nor while being destroyed.
+struct SgfCollection {
+    std::vector<SgfNode> nodes;
+    std::vector<int> roots;  // the root node of each game
+    std::vector<SgfWarning> warnings;
+};
+
+// Builds the games from the tokens. Tolerates a ";" with no properties before ")" and a last
+// game tree that the file ends before closing (with a warning). Throws SgfError when there
+// is no game at all, or for a property outside a node, or an unmatched ")".
+SgfCollection parseSgf(std::string_view text);
+
+// The main line of game `game`: its root and then the first child at every node. Sets
+// `hadVariations` when some node on the way has more than one child.
+std::vector<const SgfNode*> mainLine(const SgfCollection& collection, std::size_t game,
+                                     bool& hadVariations);
+
+}  // namespace kifuban

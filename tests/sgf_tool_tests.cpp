@@ -1,0 +1,383 @@
+// kifuban-sgf as its users meet it: convert, import, export and check, their messages and
+// exit statuses, and that a failing command leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "records/sgf_convert.h"
+#include "records/sgf_game.h"
+#include "records/sgf_tool.h"
+#include "records/user_index.h"
+#include "support/headless_run.h"
+
+namespace kifuban {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::readFile;
+using test_support::TempDir;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun tool(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun run;
+    run.status = runSgfTool(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string lines(std::initializer_list<const char*> records) {
+    std::string out;
+    for (const char* r : records)
+        out += std::string(r) + "\r\n";
+    return out;
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n' ? 1 : 0;
+    return n;
+}
+
+// Black's first stone in the corner is taken by White's second move.
+constexpr char CornerCapture[] = "(;PB[Ann Black]PW[Bob White];B[aa];W[ba];B[pd];W[ab];B[dp])";
+
+class SgfTool : public ::testing::Test {
+  protected:
+    fs::path write(const std::string& name, std::string_view bytes) const {
+        return dir.write(name, bytes);
+    }
+    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+    TempDir dir;
+};
+
+TEST_F(SgfTool, ConvertWritesMovesCapturesAndTheEndRecord) {
+    const fs::path sgf = write("game.sgf", CornerCapture);
+    const ToolRun run = tool({"convert", sgf.string(), "-o", path("OUT.GAM")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(path("OUT.GAM")),
+              lines({"B0101", "W0201", "B1604", "W0102", "E0101", "B0416", "99   "}));
+}
+
+TEST_F(SgfTool, ConvertPutsHandicapStonesFirstAndSkipsPassesWithAWarning) {
+    const fs::path sgf = write("h.sgf", "(;HA[2]AB[pd][dp]PL[W];W[pp];B[];W[dd])");
+    const ToolRun run = tool({"convert", sgf.string(), "-o", path("H.GAM")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(path("H.GAM")), lines({"H1604", "H0416", "W1616", "W0404", "99   "}));
+    EXPECT_NE(run.err.find(sgf.string() + ":1:31: warning: Black passes"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
+    struct Case {
+        const char* sgf;
+        const char* place;  // ":line:column"
+    };
+    const Case cases[] = {{"(;B[pd]\n;W[pd])", ":2:3"},        // occupied point
+                          {"(;B[pd]\n;W[dp\n", ":2:3"},        // unclosed value
+                          {"(;SZ[9];B[cc])", ":1:5"},          // small board
+                          {"(;B[pd];AW[dd];W[dp])", ":1:9"}};  // white set-up stones
+    for (const Case& c : cases) {
+        const fs::path sgf = write("bad.sgf", c.sgf);
+        write("KEEP.GAM", "old");
+        for (const std::string& out : {path("NEW.GAM"), path("KEEP.GAM")}) {
+            const ToolRun run = tool({"convert", sgf.string(), "-o", out});
+            EXPECT_EQ(run.status, 1) << c.sgf;
+            EXPECT_EQ(lineCount(run.err), 1) << run.err;
+            EXPECT_EQ(run.err.rfind(sgf.string() + c.place + ": ", 0), 0U) << run.err;
+        }
+        EXPECT_FALSE(fs::exists(path("NEW.GAM"))) << c.sgf;
+        EXPECT_EQ(readFile(path("KEEP.GAM")), "old") << c.sgf;
+    }
+    const ToolRun missing = tool({"convert", path("none.sgf"), "-o", path("NEW.GAM")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind(path("none.sgf") + ": cannot read", 0), 0U) << missing.err;
+    EXPECT_FALSE(fs::exists(path("NEW.GAM")));
+}
+
+TEST_F(SgfTool, EveryCommandHasHelpAndRefusesBadArguments) {
+    for (const char* command : {"convert", "import", "export", "check"}) {
+        const ToolRun help = tool({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("usage: kifuban-sgf ") + command, 0), 0U) << help.out;
+        EXPECT_EQ(tool({command, "--frobnicate", "x"}).status, 2) << command;
+    }
+    EXPECT_EQ(tool({"--help"}).status, 0);
+    EXPECT_EQ(tool({}).status, 2);
+    EXPECT_EQ(tool({"frobnicate"}).status, 2);
+    EXPECT_EQ(tool({"convert", "game.sgf"}).status, 2);  // no -o
+    EXPECT_EQ(tool({"convert", "game.sgf", "-o"}).status, 2);
+}
+
+// --- export ---------------------------------------------------------------------------------
+
+TEST_F(SgfTool, ExportOfAStoredGameTakesPlayersDateAndResultFromTheCatalogue) {
+    write("PGAME3.GAM", lines({"B1617", "W0404", "99   "}));
+    const ToolRun run = tool({"export", path("PGAME3.GAM")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "(;GM[1]FF[4]CA[UTF-8]AP[kifuban:" KIFUBAN_VERSION
+                       "]SZ[19]\n"
+                       "PB[Honinbo Shusaku]PW[Ota Yuzo]DT[1849-09-30]RE[B+1]\n"
+                       ";B[pq];W[dd]\n"
+                       ")\n");
+    // Featured player with White; a result by resignation.
+    write("PGAME2.GAM", lines({"99   "}));
+    const ToolRun white = tool({"export", path("PGAME2.GAM")});
+    EXPECT_NE(white.out.find("PB[Takegawa Yasaburo]PW[Honinbo Shusaku]DT[1847-02-28]RE[B+R]"),
+              std::string::npos)
+        << white.out;
+}
+
+TEST_F(SgfTool, ExportWritesHandicapAsAbWithHaAndPl) {
+    write("UGAME5.GAM", lines({"H0404", "H1616", "W1604", "99   "}));
+    const ToolRun run = tool({"export", path("UGAME5.GAM"), "-o", path("out.sgf")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string sgf = readFile(path("out.sgf"));
+    EXPECT_NE(sgf.find("HA[2]AB[dd][pp]PL[W]\n;W[pd]\n)"), std::string::npos) << sgf;
+    const SgfGame game = readSgfGame(sgf);
+    ASSERT_EQ(game.handicap.size(), 2U);
+    EXPECT_EQ(game.handicap[1], (BoardPoint{16, 16}));
+}
+
+TEST_F(SgfTool, ExportWarnsAboutEveryEraseThatTheRulesDoNotGive) {
+    // Record 4 is missing its capture; record 7 erases a stone that stays.
+    write("UGAME1.GAM",
+          lines({"B0101", "W0201", "B1604", "W0102", "B0416", "W1717", "E1604", "99   "}));
+    const ToolRun run = tool({"export", path("UGAME1.GAM"), "-o", path("out.sgf")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("UGAME1.GAM: record 4: warning: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("UGAME1.GAM: record 7: warning: "), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(path("out.sgf")));
+}
+
+TEST_F(SgfTool, ExportOfABrokenFileFailsAndWritesNothing) {
+    for (const std::string& bytes : {lines({"B0101", "X0101", "99   "}), lines({"B0101", "W0202"}),
+                                     lines({"B2001", "99   "}), std::string("B0101\r\nW02")}) {
+        write("UGAME2.GAM", bytes);
+        const ToolRun run = tool({"export", path("UGAME2.GAM"), "-o", path("out.sgf")});
+        EXPECT_EQ(run.status, 1) << bytes;
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind(path("UGAME2.GAM") + ": record ", 0), 0U) << run.err;
+        EXPECT_FALSE(fs::exists(path("out.sgf")));
+    }
+}
+
+// --- import ---------------------------------------------------------------------------------
+
+TEST_F(SgfTool, ImportIntoAFreshFolderFillsSlotOneAsTheRecorderWould) {
+    const fs::path sgf = write(
+        "g.sgf",
+        "(;CA[UTF-8]PB[Ōta Yūzō the Younger]PW[本因坊秀策]DT[1849-09-30]RE[B+1目];B[pd];W[dp])");
+    const fs::path games = dir.path() / "games";
+    fs::create_directory(games);
+    const ToolRun run = tool({"import", sgf.string(), "--dir", games.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("slot 1: " + games.string() + "/UGAME1.GAM", 0), 0U) << run.out;
+    EXPECT_EQ(readFile(games / "UFILE.GAM"),
+              indexRecordBytes("Ota Yuzo th", "?????", "Sept 30, 1849", "Black, +1 pt"));
+    EXPECT_EQ(readFile(games / "UGAME1.GAM"), lines({"B1604", "W0416", "99   "}));
+
+    // The next game goes into the next slot; empty texts get the recorder's defaults.
+    const fs::path second = write("h.sgf", "(;RE[?];B[aa])");
+    const ToolRun next = tool({"import", second.string(), "--dir", games.string()});
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.out.rfind("slot 2: " + games.string() + "/UGAME2.GAM", 0), 0U) << next.out;
+    EXPECT_EQ(readFile(games / "UFILE.GAM").substr(IndexRecordLength),
+              "Player #1  Player #2  Date unknown Winner unknown");
+}
+
+TEST_F(SgfTool, ImportWithNoFreeSlotChangesNothingAndExitsWithOne) {
+    std::string full;
+    for (int slot = 1; slot <= UserSlots; ++slot) {
+        full += indexRecordBytes("Game " + std::to_string(slot), "B", "C", "D");
+    }
+    write("UFILE.GAM", full);
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    const auto before = fs::directory_iterator(dir.path());
+    const ToolRun run = tool({"import", sgf.string(), "--dir", dir.path().string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("UFILE.GAM"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir.path() / "UFILE.GAM"), full);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"UFILE.GAM", "g.sgf"}));
+}
+
+TEST_F(SgfTool, ABadRecordIsNotImported) {
+    const fs::path sgf = write("g.sgf", "(;B[pd];W[pd])");
+    const ToolRun run = tool({"import", sgf.string(), "--dir", dir.path().string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "UFILE.GAM"));
+    EXPECT_FALSE(fs::exists(dir.path() / "UGAME1.GAM"));
+}
+
+TEST_F(SgfTool, ImportedGameExportsWithItsIndexTexts) {
+    const fs::path sgf = write("g.sgf", "(;PB[Ann]PW[Bob]DT[2024-03-05]RE[W+R];B[pd])");
+    ASSERT_EQ(tool({"import", sgf.string(), "--dir", dir.path().string()}).status, 0);
+    const ToolRun run = tool({"export", path("UGAME1.GAM")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("PB[Ann]PW[Bob]DT[2024-03-05]RE[W+R]"), std::string::npos) << run.out;
+}
+
+TEST_F(SgfTool, ImportedGameReplaysInTheUserGameMenu) {
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    ASSERT_EQ(tool({"import", sgf.string(), "--dir", dir.path().string()}).status, 0);
+    // Main menu choice 2, slot 1, then the first four moves: the fourth takes Black's stone.
+    const test_support::RunResult run = test_support::runHeadless(
+        test_support::keysToMainMenu() + "21<SNAP:start>++++<SNAP:captured>", dir.path());
+    ASSERT_TRUE(run.hasSnapshot("captured")) << run.stderrText;
+    const std::string text = run.text("captured");
+    EXPECT_NE(text.find("Ann Black"), std::string::npos);
+    const Picture picture = run.picture("captured");
+    auto inStone = [&picture](BoardPoint p) {
+        const BoardPixel at = pixelOfPoint(p);
+        return picture.at(at.x + 5, at.y + 3);  // inside the stone, off the grid lines
+    };
+    EXPECT_EQ(inStone({1, 1}), BoardColour);  // taken off
+    EXPECT_EQ(inStone({2, 1}), 15);
+    EXPECT_EQ(inStone({1, 2}), 15);
+    EXPECT_EQ(inStone({16, 4}), 0);
+}
+
+// --- check ----------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* label;
+    std::string bytes;
+    std::vector<RecordFinding> findings;  // the record numbers, and a part of each message
+};
+
+class CheckFindings : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckFindings, EachFindingNamesItsRecord) {
+    const CheckCase& c = GetParam();
+    GameFileReading reading = readGameFileBytes(c.bytes);
+    std::vector<RecordFinding> found = reading.findings;
+    for (const RecordFinding& f : checkCaptures(reading.records))
+        found.push_back(f);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.record < b.record; });
+    ASSERT_EQ(found.size(), c.findings.size()) << (found.empty() ? "" : found.front().message);
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        EXPECT_EQ(found[k].record, c.findings[k].record) << found[k].message;
+        EXPECT_NE(found[k].message.find(c.findings[k].message), std::string::npos)
+            << found[k].message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckFindings,
+    ::testing::Values(
+        CheckCase{
+            "Sound", lines({"H0404", "B0101", "W0201", "B1604", "W0102", "E0101", "99   "}), {}},
+        CheckCase{"EndRecordOfAnyForm", lines({"B0101", "9XXXX"}), {}},
+        CheckCase{"TailAfterTheEndIsNotRead", lines({"B0101", "99   "}) + "garbage", {}},
+        CheckCase{"CapturesInAnyOrder",
+                  lines({"W0101", "B0301", "W0201", "B0202", "B0102", "E0201", "E0101", "99   "}),
+                  {}},
+        CheckCase{"NoCrLf", "B0101\n\n99   \r\n", {{1, "CR LF"}}},
+        CheckCase{"UnknownKind", lines({"B0101", "Q0101", "99   "}), {{2, "unknown kind"}}},
+        CheckCase{"CodesOutOfRange",
+                  lines({"B0020", "W1a01", "99   "}),
+                  {{1, "column code \"00\""}, {1, "row code \"20\""}, {2, "column code \"1a\""}}},
+        CheckCase{"NoEndRecord", lines({"B0101", "W0202"}), {{2, "without an end record"}}},
+        CheckCase{"EmptyFile", "", {{0, "without an end record"}}},
+        CheckCase{"IncompleteRecord",
+                  "B0101\r\nW02",
+                  {{2, "incomplete record"}, {2, "without an end record"}}},
+        CheckCase{
+            "EraseBeforeAnyMove", lines({"H0101", "E0101", "99   "}), {{2, "not after a move"}}},
+        CheckCase{"HandicapAfterAMove",
+                  lines({"B0101", "H0404", "99   "}),
+                  {{2, "after the first move"}}},
+        CheckCase{"MissingCapture",
+                  lines({"B0101", "W0201", "B1010", "W0102", "99   "}),
+                  {{4, "no \"E\" record erases it"}}},
+        CheckCase{"EraseOfAStoneThatStays",
+                  lines({"B0101", "W0201", "E0101", "99   "}),
+                  {{3, "record 2 takes off no stone"}}},
+        CheckCase{"SuicideNeedsItsErase",
+                  lines({"W0201", "W0102", "B0101", "99   "}),
+                  {{3, "no \"E\" record erases it"}}},
+        CheckCase{"OccupiedPoint", lines({"B0101", "W0101", "99   "}), {{2, "occupied point"}}}),
+    [](const ::testing::TestParamInfo<CheckCase>& param) { return param.param.label; });
+
+TEST_F(SgfTool, CheckPrintsFindingsPerFileAndFailsIfAnyFileDoes) {
+    write("GOOD.GAM", lines({"B0101", "99   "}));
+    write("BAD.GAM", lines({"B0101", "W0201", "B1010", "W0102", "99   "}));
+    const ToolRun run = tool({"check", path("GOOD.GAM"), path("BAD.GAM"), path("NONE.GAM")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(path("GOOD.GAM") + ": ok"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(path("BAD.GAM") + ": record 4: "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(path("NONE.GAM") + ": cannot read"), std::string::npos) << run.err;
+    EXPECT_EQ(tool({"check", path("GOOD.GAM")}).status, 0);
+}
+
+// --- the public records ---------------------------------------------------------------------
+
+fs::path sharedRecords() {
+    const char* shared = std::getenv("KIFUBAN_SHARED_DIR");
+    return fs::path(shared != nullptr ? shared : KIFUBAN_SOURCE_DIR "/../shared") / "data" /
+           "pro-games";
+}
+
+std::vector<fs::path> publicRecords() {
+    std::vector<fs::path> files;
+    if (!fs::is_directory(sharedRecords()))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(sharedRecords())) {
+        if (entry.path().extension() == ".sgf")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string mainLineOf(const SgfGame& game) {
+    std::string out;
+    for (BoardPoint p : game.handicap)
+        out += "H" + sgfCoordinate(p);
+    for (const SgfMove& m : game.moves)
+        out += m.colour + sgfCoordinate(m.point);
+    return out;
+}
+
+TEST_F(SgfTool, ConvertThenExportGivesTheSameMainLineForEveryPublicRecord) {
+    const std::vector<fs::path> records = publicRecords();
+    if (records.empty())
+        GTEST_SKIP() << "no public game records in " << sharedRecords();
+    for (const fs::path& sgf : records) {
+        const std::string name = "UGAME1.GAM";
+        const ToolRun converted = tool({"convert", sgf.string(), "-o", path(name)});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(converted.err, "") << sgf;
+        const ToolRun exported = tool({"export", path(name), "-o", path("back.sgf")});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const SgfGame original = readSgfGame(readFile(sgf));
+        const SgfGame back = readSgfGame(readFile(path("back.sgf")));
+        EXPECT_EQ(mainLineOf(back), mainLineOf(original)) << sgf;
+        EXPECT_FALSE(original.moves.empty()) << sgf;
+        EXPECT_TRUE(back.warnings.empty()) << sgf;
+    }
+}
+
+}  // namespace
+}  // namespace kifuban
