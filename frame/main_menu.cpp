@@ -27,14 +27,16 @@ void drawMainMenu(Screen& screen) {
     screen.showCursor(false);
 
     const std::string panel(64, FullBlock);
-    for (int row = 1; row <= 23; ++row) printAt(screen, row, 7, Blue, Blue, panel.c_str());
+    for (int row = 1; row <= 23; ++row)
+        printAt(screen, row, 7, Blue, Blue, panel.c_str());
 
     const std::string frameBar(60, FullBlock);
     const std::string block(1, FullBlock);
     printAt(screen, 2, 9, Cyan, Cyan, frameBar.c_str());
     printAt(screen, 22, 9, Cyan, Cyan, frameBar.c_str());
     for (int row = 2; row <= 22; ++row) {
-        for (int column : {9, 10, 67, 68}) printAt(screen, row, column, Cyan, Cyan, block.c_str());
+        for (int column : {9, 10, 67, 68})
+            printAt(screen, row, column, Cyan, Cyan, block.c_str());
     }
 
     printAt(screen, 5, 26, Yellow, Black, " You may choose one of    ");
@@ -71,10 +73,17 @@ void MainMenu(Program& program) {
             }
             void (*function)(Program&) = nullptr;
             switch (key) {
-                case '1': function = ProGameMenu; break;
-                case '2': function = UserGameMenu; break;
-                case '3': function = RecordNewGame; break;
-                default: break;
+                case '1':
+                    function = ProGameMenu;
+                    break;
+                case '2':
+                    function = UserGameMenu;
+                    break;
+                case '3':
+                    function = RecordNewGame;
+                    break;
+                default:
+                    break;
             }
             if (function == nullptr) {
                 play(program.tones, RejectCue);

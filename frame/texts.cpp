@@ -7,7 +7,8 @@
 
 namespace kifuban {
 
-void printAt(Screen& screen, int row, int column, int foreground, int background, const char* text) {
+void printAt(Screen& screen, int row, int column, int foreground, int background,
+             const char* text) {
     screen.setColour(foreground, background);
     screen.locate(row, column);
     screen.printText(text);

@@ -27,11 +27,15 @@ const ReverseTable& reverseTable() {
 }  // namespace
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t c) {
-    if (c < 0x20 || c == 0x7F) return std::nullopt;
-    if (c < 0x7F) return static_cast<std::uint8_t>(c);
+    if (c < 0x20 || c == 0x7F)
+        return std::nullopt;
+    if (c < 0x7F)
+        return static_cast<std::uint8_t>(c);
     const auto& entries = reverseTable().entries;
-    auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<char32_t, std::uint8_t>{c, 0});
-    if (it != entries.end() && it->first == c && it->second >= 0x80) return it->second;
+    auto it =
+        std::lower_bound(entries.begin(), entries.end(), std::pair<char32_t, std::uint8_t>{c, 0});
+    if (it != entries.end() && it->first == c && it->second >= 0x80)
+        return it->second;
     return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ inline constexpr std::uint8_t F1 = 59;  // F1-F10 are 59-68
 }  // namespace scan
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // Blocks until a key is there and takes it. The backend shows the screen while it waits.
     virtual Key waitKey() = 0;

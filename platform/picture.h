@@ -14,7 +14,7 @@ inline constexpr int ScreenHeight = 350;
 inline constexpr double DefaultAspect = 0.73;
 
 class Picture {
-public:
+  public:
     Picture() : pixels_(static_cast<std::size_t>(ScreenWidth * ScreenHeight), 0) {}
 
     // Colour at (x, y); 0 outside the picture.
@@ -23,14 +23,19 @@ public:
     }
     // Sets one pixel; ignored outside the picture.
     void set(int x, int y, int colour) {
-        if (inside(x, y)) pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
+        if (inside(x, y))
+            pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
     }
-    void fill(int colour) { pixels_.assign(pixels_.size(), static_cast<std::uint8_t>(colour & 15)); }
-    static bool inside(int x, int y) { return x >= 0 && y >= 0 && x < ScreenWidth && y < ScreenHeight; }
+    void fill(int colour) {
+        pixels_.assign(pixels_.size(), static_cast<std::uint8_t>(colour & 15));
+    }
+    static bool inside(int x, int y) {
+        return x >= 0 && y >= 0 && x < ScreenWidth && y < ScreenHeight;
+    }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     bool operator==(const Picture&) const = default;
 
-private:
+  private:
     static std::size_t index(int x, int y) {
         return static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x);
     }

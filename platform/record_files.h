@@ -15,11 +15,11 @@ inline constexpr int FileNotFound = 53;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccess = 75;  // e.g. a directory of that name
 inline constexpr int PathNotFound = 76;
-inline constexpr int DeviceIo = 57;        // anything else
+inline constexpr int DeviceIo = 57;  // anything else
 }  // namespace file_error
 
 class RecordFiles {
-public:
+  public:
     RecordFiles() = default;
     RecordFiles(const RecordFiles&) = delete;
     RecordFiles& operator=(const RecordFiles&) = delete;
@@ -39,7 +39,7 @@ public:
     // 0 when the file can be opened for reading, else its error number (53: does not exist).
     static int testOpen(std::string_view name);
 
-private:
+  private:
     struct OpenFile {
         int fd = -1;
         std::size_t recordLength = 0;

@@ -8,7 +8,9 @@
 
 namespace kifuban {
 
-Screen::Screen() { clearCells(); }
+Screen::Screen() {
+    clearCells();
+}
 
 void Screen::setTextMode(int columns) {
     mode_ = columns == 40 ? VideoMode::Text40 : VideoMode::Text80;
@@ -25,14 +27,16 @@ void Screen::setGraphicsMode() {
 void Screen::clearCells() {
     const TextCell blank{' ', static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_),
                          false};
-    for (auto& row : cells_) row.fill(blank);
+    for (auto& row : cells_)
+        row.fill(blank);
 }
 
 void Screen::clearScreen() {
     touch();
     if (mode_ == VideoMode::Graphics) {
         picture_.fill(0);
-        for (auto& row : cells_) row.fill(TextCell{' ', 0, 0, false});
+        for (auto& row : cells_)
+            row.fill(TextCell{' ', 0, 0, false});
     } else {
         clearCells();
     }
@@ -55,7 +59,8 @@ void Screen::advance() {
     ++column_;
     if (column_ > columns_) {
         column_ = 1;
-        if (row_ < TextRows) ++row_;
+        if (row_ < TextRows)
+            ++row_;
     }
 }
 
@@ -83,14 +88,17 @@ void Screen::putChar(std::uint8_t code) {
 void Screen::printText(std::string_view text) {
     touch();
     const int length = static_cast<int>(text.size());
-    if (column_ > 1 && length > columns_ - column_ + 1 && length <= columns_) newLine();
-    for (char ch : text) putChar(static_cast<std::uint8_t>(ch));
+    if (column_ > 1 && length > columns_ - column_ + 1 && length <= columns_)
+        newLine();
+    for (char ch : text)
+        putChar(static_cast<std::uint8_t>(ch));
 }
 
 void Screen::newLine() {
     touch();
     column_ = 1;
-    if (row_ < TextRows) ++row_;
+    if (row_ < TextRows)
+        ++row_;
 }
 
 void Screen::printNumber(int n) {
@@ -107,38 +115,44 @@ const TextCell& Screen::cell(int row, int column) const {
 }
 
 void Screen::line(int x1, int y1, int x2, int y2, int colour) {
-    if (mode_ != VideoMode::Graphics) return;
+    if (mode_ != VideoMode::Graphics)
+        return;
     touch();
     drawLine(picture_, x1, y1, x2, y2, colour);
 }
 
 void Screen::box(int x1, int y1, int x2, int y2, int colour) {
-    if (mode_ != VideoMode::Graphics) return;
+    if (mode_ != VideoMode::Graphics)
+        return;
     touch();
     drawBox(picture_, x1, y1, x2, y2, colour);
 }
 
 void Screen::filledBox(int x1, int y1, int x2, int y2, int colour) {
-    if (mode_ != VideoMode::Graphics) return;
+    if (mode_ != VideoMode::Graphics)
+        return;
     touch();
     drawFilledBox(picture_, x1, y1, x2, y2, colour);
 }
 
 void Screen::ellipse(int x, int y, int r, int colour, double aspect) {
-    if (mode_ != VideoMode::Graphics) return;
+    if (mode_ != VideoMode::Graphics)
+        return;
     touch();
     drawEllipse(picture_, x, y, r, colour, aspect);
 }
 
 void Screen::arc(int x, int y, int r, int colour, double startAngle, double endAngle,
                  double aspect) {
-    if (mode_ != VideoMode::Graphics) return;
+    if (mode_ != VideoMode::Graphics)
+        return;
     touch();
     drawArc(picture_, x, y, r, colour, startAngle, endAngle, aspect);
 }
 
 void Screen::floodFill(int x, int y, int paintColour, int borderColour) {
-    if (mode_ != VideoMode::Graphics) return;
+    if (mode_ != VideoMode::Graphics)
+        return;
     touch();
     kifuban::floodFill(picture_, x, y, paintColour, borderColour);
 }
@@ -148,7 +162,8 @@ SavedImage Screen::copyImage(int x1, int y1, int x2, int y2) const {
 }
 
 void Screen::putImage(int x, int y, const SavedImage& image) {
-    if (mode_ != VideoMode::Graphics) return;
+    if (mode_ != VideoMode::Graphics)
+        return;
     touch();
     kifuban::putImage(picture_, x, y, image);
 }
@@ -171,7 +186,8 @@ void renderScreen(const Screen& screen, bool blinkVisible, Picture& out) {
                                     row == screen.cursorRow() && column == screen.cursorColumn();
             for (int y = 0; y < CellHeight; ++y) {
                 unsigned bits = showGlyph ? glyph[static_cast<std::size_t>(y)] : 0u;
-                if (cursorHere && y >= CellHeight - 2) bits = 0xFF;
+                if (cursorHere && y >= CellHeight - 2)
+                    bits = 0xFF;
                 for (int x = 0; x < CellWidth * scale; ++x) {
                     const bool on = (bits >> (7 - x / scale)) & 1u;
                     out.set(x0 + x, y0 + y, on ? cell.fg : cell.bg);

@@ -25,7 +25,7 @@ struct TextCell {
 };
 
 class Screen {
-public:
+  public:
     Screen();
 
     // Mode switches clear the screen and home the cursor.
@@ -76,7 +76,7 @@ public:
     // Rises with every change, so a backend can tell when to present again.
     std::uint64_t changeCount() const { return changes_; }
 
-private:
+  private:
     void touch() { ++changes_; }
     void putChar(std::uint8_t code);
     void advance();

@@ -10,7 +10,7 @@ namespace kifuban {
 // A failure the program does not catch itself: the display is restored, the one-line
 // message goes to stderr and the exit status is 1.
 class FatalError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

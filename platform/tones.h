@@ -28,7 +28,7 @@ inline std::int64_t ticksToUnits(double ticks) {
 }
 
 class ToneGenerator {
-public:
+  public:
     virtual ~ToneGenerator() = default;
     // Queues a tone; returns at once unless the queue is full. A frequency below 37 Hz stops
     // the program with an error report.

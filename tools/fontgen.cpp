@@ -19,7 +19,8 @@ constexpr int PixelsPerEm = 16;
 
 bool pixelSet(const FT_Bitmap& bitmap, int x, int y) {
     const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (row[x / 8] >> (7 - x % 8)) & 1;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        return (row[x / 8] >> (7 - x % 8)) & 1;
     return row[x] >= 128;
 }
 
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
             std::cerr << "kifuban-fontgen: no glyph for code " << code << "\n";
             return 1;
         }
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) !=
+            0) {
             std::cerr << "kifuban-fontgen: cannot render code " << code << "\n";
             return 1;
         }
@@ -57,17 +59,21 @@ int main(int argc, char** argv) {
         const FT_Bitmap& bitmap = slot->bitmap;
         for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
             const int cellY = ascender - slot->bitmap_top + y;
-            if (cellY < 0 || cellY >= CellHeight) continue;
+            if (cellY < 0 || cellY >= CellHeight)
+                continue;
             for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
                 const int cellX = slot->bitmap_left + x;
-                if (cellX < 0 || cellX >= CellWidth || !pixelSet(bitmap, x, y)) continue;
-                glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(cellY)] |= 0x80u >> cellX;
+                if (cellX < 0 || cellX >= CellWidth || !pixelSet(bitmap, x, y))
+                    continue;
+                glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(cellY)] |=
+                    0x80u >> cellX;
             }
         }
     }
     for (unsigned row : glyphs[219]) {
         if (row != 0xFF) {
-            std::cerr << "kifuban-fontgen: the full block does not fill the 8 x 14 cell; wrong face?\n";
+            std::cerr
+                << "kifuban-fontgen: the full block does not fill the 8 x 14 cell; wrong face?\n";
             return 1;
         }
     }
