@@ -1,4 +1,7 @@
-// The SDL window, renderer and frame conversion.
+// The SDL window. Frames are drawn by the CPU straight into the window surface: the picture
+// changes a few times a second at most, and this keeps the program free of any GPU driver
+// (which under a software GL alone costs tens of megabytes and more CPU per frame than the
+// whole drawing here).
 #include "platform/sdl/sdl_display.h"
 
 #include <algorithm>
@@ -30,10 +33,6 @@ SDL_Point initialWindowSize() {
             return {width, height};
     }
     return {ScreenWidth, ScreenWidth * AspectHeight / AspectWidth};
-}
-
-int ceilDiv(int a, int b) {
-    return (a + b - 1) / b;
 }
 
 }  // namespace
@@ -68,41 +67,29 @@ SDL_Rect letterbox(int outputWidth, int outputHeight) {
     return rect;
 }
 
-void convertPicture(const Picture& picture, void* argbPixels, int pitchBytes) {
-    std::array<std::uint32_t, 16> argb{};
-    for (std::size_t i = 0; i < argb.size(); ++i) {
+std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format) {
+    std::array<std::uint32_t, 16> pixels{};
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
         const Rgb& c = DefaultPalette[i];
-        argb[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        pixels[i] = SDL_MapRGB(&format, c.r, c.g, c.b);
     }
-    const std::uint8_t* from = picture.pixels().data();
-    auto* rowStart = static_cast<std::uint8_t*>(argbPixels);
-    for (int y = 0; y < ScreenHeight; ++y) {
-        std::uint32_t row[ScreenWidth];
-        for (int x = 0; x < ScreenWidth; ++x)
-            row[x] = argb[*from++ & 15u];
-        std::memcpy(rowStart, row, sizeof row);
-        rowStart += pitchBytes;
-    }
+    return pixels;
 }
 
 SdlDisplay::SdlDisplay() {
+    // The window surface is a plain shared-memory image, not a GPU texture (the user may
+    // still choose otherwise through the environment).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         fail("cannot open the display");
     videoInitialised_ = true;
     const SDL_Point size = initialWindowSize();
     window_ = SDL_CreateWindow("kifuban", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                               size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               size.y, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr)
         fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, ScreenWidth / 2,
                              ScreenWidth * AspectHeight / AspectWidth / 2);
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr)
-        fail("cannot draw in the window");
-    createTextures();
     opened_ = Clock::now();
 }
 
@@ -113,31 +100,12 @@ SdlDisplay::~SdlDisplay() {
 }
 
 void SdlDisplay::close() {
-    destroyTextures();
-    if (renderer_ != nullptr)
-        SDL_DestroyRenderer(renderer_);
+    if (staging_ != nullptr)
+        SDL_FreeSurface(staging_);
+    staging_ = nullptr;
     if (window_ != nullptr)
         SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
     window_ = nullptr;
-}
-
-void SdlDisplay::createTextures() {
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               ScreenWidth, ScreenHeight);
-    if (frame_ == nullptr)
-        fail("cannot make the screen texture");
-    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-}
-
-void SdlDisplay::destroyTextures() {
-    if (scaled_ != nullptr)
-        SDL_DestroyTexture(scaled_);
-    if (frame_ != nullptr)
-        SDL_DestroyTexture(frame_);
-    scaled_ = nullptr;
-    frame_ = nullptr;
-    scaledWidth_ = scaledHeight_ = 0;
 }
 
 bool SdlDisplay::blinks(const Screen& screen) const {
@@ -156,7 +124,7 @@ Clock::time_point SdlDisplay::nextBlinkFlip(const Screen& screen, Clock::time_po
 }
 
 void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
-    if (renderer_ == nullptr)
+    if (window_ == nullptr)
         return;
     const bool phase = blinkVisibleAt(now - opened_);
     const bool changed = shownChange_ != screen.changeCount();
@@ -167,56 +135,90 @@ void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
 }
 
 void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
-    if (renderer_ == nullptr)
+    if (window_ == nullptr)
         return;
     renderScreen(screen, blinkVisible, picture_);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0)
-        fail("cannot update the screen texture");
-    convertPicture(picture_, pixels, pitch);
-    SDL_UnlockTexture(frame_);
-
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const SDL_Rect target = letterbox(outputWidth, outputHeight);
-
-    // Nearest sampling alone would make pixel columns one or two screen pixels wide at
-    // random; linear sampling alone blurs every glyph. So the picture is first enlarged by
-    // whole factors (crisp) to at least the target size, then scaled down linearly, which
-    // softens only the edges between pixels.
-    const int factorX = std::max(1, ceilDiv(target.w, ScreenWidth));
-    const int factorY = std::max(1, ceilDiv(target.h, ScreenHeight));
-    const bool exact = target.w == factorX * ScreenWidth && target.h == factorY * ScreenHeight;
-    SDL_Texture* source = frame_;
-    if (!exact) {
-        const int width = factorX * ScreenWidth;
-        const int height = factorY * ScreenHeight;
-        if (scaled_ == nullptr || width != scaledWidth_ || height != scaledHeight_) {
-            if (scaled_ != nullptr)
-                SDL_DestroyTexture(scaled_);
-            scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, width, height);
-            scaledWidth_ = width;
-            scaledHeight_ = height;
-            if (scaled_ != nullptr)
-                SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-        }
-        if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            source = scaled_;
-        }
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, source, nullptr, &target);
-    SDL_RenderPresent(renderer_);
-
+    // The surface is made anew by SDL after a resize; it stays valid until the next one.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr)
+        fail("cannot draw in the window");
+    draw(surface);
     shownChange_ = screen.changeCount();
     shownBlinkPhase_ = blinkVisible;
     windowDirty_ = false;
+}
+
+namespace {
+
+// The first and last rows where two pictures differ, or nullopt when they are the same.
+std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& b) {
+    const std::uint8_t* pa = a.pixels().data();
+    const std::uint8_t* pb = b.pixels().data();
+    auto same = [&](int y) {
+        const auto offset = static_cast<std::size_t>(y) * ScreenWidth;
+        return std::memcmp(pa + offset, pb + offset, ScreenWidth) == 0;
+    };
+    int first = 0;
+    while (first < ScreenHeight && same(first))
+        ++first;
+    if (first == ScreenHeight)
+        return std::nullopt;
+    int last = ScreenHeight - 1;
+    while (same(last))
+        --last;
+    return std::pair{first, last};
+}
+
+}  // namespace
+
+void SdlDisplay::draw(SDL_Surface* surface) {
+    const bool direct = surface->format->BytesPerPixel == 4;
+    const bool whole = windowDirty_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    const SDL_Rect target = letterbox(surface->w, surface->h);
+    std::pair<int, int> rows{0, ScreenHeight - 1};
+    if (whole) {
+        // The bars around the picture are black; drawn only when the layout may have changed.
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        scaler_.resize(target.w, target.h);
+        if (staging_ != nullptr)
+            SDL_FreeSurface(staging_);
+        staging_ = direct ? nullptr
+                          : SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+        if (!direct && staging_ == nullptr)
+            fail("cannot make the frame buffer");
+    } else if (const auto changed = changedRows(picture_, shownPicture_)) {
+        // Only the rows that changed (often just a blinking prompt) are scaled and sent.
+        rows = *changed;
+    } else {
+        return;  // the screen changed in ways that do not show, such as the cursor moving
+    }
+    SDL_Surface* canvas = direct ? surface : staging_;
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0)
+        fail("cannot draw in the window");
+    const int pitchPixels = canvas->pitch / 4;
+    auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
+    if (direct)
+        pixels += target.y * pitchPixels + target.x;
+    const auto [firstOut, lastOut] = scaler_.scale(picture_, paletteFor(*canvas->format), pixels,
+                                                   pitchPixels, rows.first, rows.second);
+    if (SDL_MUSTLOCK(canvas))
+        SDL_UnlockSurface(canvas);
+    std::swap(shownPicture_, picture_);
+    if (firstOut < 0)
+        return;  // a window so small that the changed rows fall between its pixels
+    SDL_Rect band{target.x, target.y + firstOut, target.w, lastOut - firstOut + 1};
+    if (!direct) {
+        SDL_Rect from{0, firstOut, target.w, band.h};
+        SDL_BlitSurface(staging_, &from, surface, &band);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
     ++framesPresented_;
 }
 
@@ -233,14 +235,6 @@ void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
-}
-
-void SdlDisplay::handleRenderReset(bool deviceLost) {
-    if (deviceLost && renderer_ != nullptr) {
-        destroyTextures();
-        createTextures();
-    }
-    windowDirty_ = true;
 }
 
 void SdlDisplay::toggleFullscreen() {

@@ -6,11 +6,13 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "platform/picture.h"
 #include "platform/screen.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/wait_service.h"
 
 namespace kifuban::sdl {
@@ -28,8 +30,8 @@ bool screenBlinks(const Screen& screen);
 // The largest 4:3 rectangle centred in an output of the given size.
 SDL_Rect letterbox(int outputWidth, int outputHeight);
 
-// Colour numbers to ARGB8888 pixels in the default palette; pitch in bytes.
-void convertPicture(const Picture& picture, void* argbPixels, int pitchBytes);
+// The default palette as pixels of the given 32-bit format.
+std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format);
 
 class SdlDisplay {
   public:
@@ -49,8 +51,6 @@ class SdlDisplay {
     // Renders and presents one frame whatever changed.
     void present(const Screen& screen, bool blinkVisible);
     void handleWindowEvent(const SDL_WindowEvent& event);
-    // After SDL_RENDER_TARGETS_RESET (or with deviceLost, SDL_RENDER_DEVICE_RESET).
-    void handleRenderReset(bool deviceLost);
     void toggleFullscreen();
     // Destroys the window, giving the display back; later calls do nothing.
     void close();
@@ -58,20 +58,22 @@ class SdlDisplay {
     std::uint64_t framesPresented() const { return framesPresented_; }
 
   private:
-    void createTextures();
-    void destroyTextures();
     // screenBlinks(), worked out once per screen change.
     bool blinks(const Screen& screen) const;
+    // Draws the picture rows that changed into the window surface and shows them.
+    void draw(SDL_Surface* surface);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;   // the picture at 640 x 350, sampled nearest
-    SDL_Texture* scaled_ = nullptr;  // the picture at whole multiples, sampled linear
-    int scaledWidth_ = 0;
-    int scaledHeight_ = 0;
     bool videoInitialised_ = false;
     Clock::time_point opened_;
     Picture picture_;
+    Picture shownPicture_;  // what the window shows
+    PictureScaler scaler_;
+    // Used when the window's pixels are not 32-bit: drawn here, then converted by SDL.
+    SDL_Surface* staging_ = nullptr;
+    // The window surface size the letterbox was laid out for.
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
 
     // What the last frame showed.
     std::optional<std::uint64_t> shownChange_;

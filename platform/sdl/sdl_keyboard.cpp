@@ -41,14 +41,6 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
             if (display_ != nullptr)
                 display_->handleWindowEvent(event.window);
             break;
-        case SDL_RENDER_TARGETS_RESET:
-            if (display_ != nullptr)
-                display_->handleRenderReset(false);
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            if (display_ != nullptr)
-                display_->handleRenderReset(true);
-            break;
         default:
             break;
     }
