@@ -1,6 +1,6 @@
 #!/bin/bash
 # The real window under Xvfb: it shows the main menu, letterboxes it when resized, and ESC
-# ends the program with status 0.
+# or a quit request ends the program with status 0.
 # Usage: window.sh BUILD_DIR SOURCE_DIR   (exit 77: Xvfb or the X tools are missing)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,4 +32,14 @@ bar=$(convert "$work/wide.png" -format "%[fx:int(255*p{100,200}.r)],%[fx:int(255
 shows_main_menu "$work/wide.png" || fail "the menu is not redrawn letterboxed after a resize"
 
 end_from_main_menu
-echo "PASS: window shows the menu, letterboxes, ends with status 0 on ESC"
+
+# A request to quit (closing the window, or SIGTERM, which SDL turns into the same quit
+# event) ends the program cleanly with status 0 too.
+start_kifuban
+reach_main_menu
+kill -TERM "$pid"
+wait_for_exit 30 || { kill -KILL "$pid"; fail "the program did not end on a quit request"; }
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after a quit request, expected 0"
+echo "PASS: window shows the menu, letterboxes, ends with status 0 on ESC and on quit"
