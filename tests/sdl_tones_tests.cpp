@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
+#include <string>
+#include <thread>
 
 #include "platform/sdl/sdl_tones.h"
 #include "platform/stop.h"
@@ -96,8 +97,14 @@ TEST(SdlTones, DelayHoldsTheGivenTime) {
 
 TEST(SdlTones, TimeOfDayIsHoursMinutesSeconds) {
     SdlTones tones(nullptr, false);
-    EXPECT_TRUE(
-        std::regex_match(tones.timeOfDay(), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")));
+    const std::string text = tones.timeOfDay();
+    ASSERT_EQ(text.size(), 8u) << text;
+    EXPECT_EQ(text[2], ':');
+    EXPECT_EQ(text[5], ':');
+    const int hours = std::stoi(text.substr(0, 2));
+    const int minutes = std::stoi(text.substr(3, 2));
+    const int seconds = std::stoi(text.substr(6, 2));
+    EXPECT_TRUE(hours < 24 && minutes < 60 && seconds < 61) << text;
 }
 
 TEST(SdlTones, TheDummyDeviceDrivesTheSameSchedule) {
