@@ -25,9 +25,9 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # screen (no window manager moves it), the picture filling it.
 menu_points() {
     local row=12 column colour
-    for spec in 12:0,0,170 9:0,170,170 17:255,255,255; do
-        column=${spec%%:*}
-        colour=${spec#*:}
+    for point in 12:0,0,170 9:0,170,170 17:255,255,255; do
+        column=${point%%:*}
+        colour=${point#*:}
         echo "$((45 + (2 * ((column - 1) * 8 + 4) + 1) * 933 / 1280)) $((34 + (2 * ((row - 1) * 14 + 7) + 1) * 700 / 700)) $colour"
     done
 }
