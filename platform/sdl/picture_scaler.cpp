@@ -1,0 +1,111 @@
+// Area scaling with 16 blend levels, done as two passes: rows across, then down.
+#include "platform/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kifuban::sdl {
+
+namespace {
+
+constexpr std::uint32_t Levels = 16;
+
+// Blends two pixels channel by channel; w is b's share in sixteenths.
+inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    if (w == 0 || a == b)
+        return a;
+    constexpr std::uint32_t Mask = 0x00FF00FFu;
+    const std::uint32_t lo = (((a & Mask) * (Levels - w) + (b & Mask) * w) >> 4) & Mask;
+    const std::uint32_t hi =
+        ((((a >> 8) & Mask) * (Levels - w) + ((b >> 8) & Mask) * w) >> 4) & Mask;
+    return lo | hi << 8;
+}
+
+}  // namespace
+
+std::vector<PictureScaler::Tap> PictureScaler::taps(int outputSize, int sourceSize) {
+    // Positions in units of 1/outputSize of a source pixel, so all arithmetic is exact.
+    std::vector<Tap> result(static_cast<std::size_t>(outputSize));
+    for (int i = 0; i < outputSize; ++i) {
+        const long start = static_cast<long>(i) * sourceSize;
+        const long end = start + sourceSize;
+        const long first = start / outputSize;
+        const long boundary = (first + 1) * outputSize;
+        std::uint32_t weight = 0;
+        if (end > boundary && first + 1 < sourceSize) {
+            // The share of the next source pixel in this output pixel, rounded.
+            const long covered = std::min<long>(end - boundary, outputSize);
+            weight =
+                static_cast<std::uint32_t>((covered * Levels * 2 + sourceSize) / (2 * sourceSize));
+            weight = std::min(weight, Levels);
+        }
+        result[static_cast<std::size_t>(i)] = {static_cast<std::uint16_t>(first),
+                                               static_cast<std::uint8_t>(weight)};
+    }
+    return result;
+}
+
+void PictureScaler::resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == width_ && height == height_)
+        return;
+    width_ = width;
+    height_ = height;
+    columns_ = taps(width, ScreenWidth);
+    rows_ = taps(height, ScreenHeight);
+    scaledRows_.assign(static_cast<std::size_t>(width) * ScreenHeight, 0);
+    fresh_ = true;
+}
+
+std::pair<int, int> PictureScaler::scale(const Picture& picture,
+                                         const std::array<std::uint32_t, 16>& palette,
+                                         std::uint32_t* out, int pitchPixels, int firstRow,
+                                         int lastRow) {
+    if (fresh_ || palette != palette_) {
+        firstRow = 0;
+        lastRow = ScreenHeight - 1;
+        fresh_ = false;
+        palette_ = palette;
+    }
+    firstRow = std::clamp(firstRow, 0, ScreenHeight - 1);
+    lastRow = std::clamp(lastRow, firstRow, ScreenHeight - 1);
+    const std::uint8_t* pixels = picture.pixels().data();
+    const auto width = static_cast<std::size_t>(width_);
+    for (auto y = static_cast<std::size_t>(firstRow); y <= static_cast<std::size_t>(lastRow); ++y) {
+        const std::uint8_t* source = pixels + y * ScreenWidth;
+        std::uint32_t* row = scaledRows_.data() + y * width;
+        for (std::size_t x = 0; x < width; ++x) {
+            const Tap tap = columns_[x];
+            const std::uint32_t a = palette[source[tap.index] & 15u];
+            row[x] =
+                tap.weight == 0 ? a : blend(a, palette[source[tap.index + 1] & 15u], tap.weight);
+        }
+    }
+    // Output rows take picture rows index and index + 1.
+    int firstOut = -1;
+    int lastOut = -1;
+    for (int y = 0; y < height_; ++y) {
+        const Tap tap = rows_[static_cast<std::size_t>(y)];
+        const int upperRow = tap.index;
+        const int lowerRow = tap.weight == 0 ? upperRow : upperRow + 1;
+        if (lowerRow < firstRow || upperRow > lastRow)
+            continue;
+        if (firstOut < 0)
+            firstOut = y;
+        lastOut = y;
+        std::uint32_t* target =
+            out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
+        const std::uint32_t* upper = scaledRows_.data() + tap.index * width;
+        if (tap.weight == 0) {
+            std::memcpy(target, upper, width * sizeof(std::uint32_t));
+        } else {
+            const std::uint32_t* lower = upper + width;
+            for (std::size_t x = 0; x < width; ++x)
+                target[x] = blend(upper[x], lower[x], tap.weight);
+        }
+    }
+    return {firstOut, lastOut};
+}
+
+}  // namespace kifuban::sdl

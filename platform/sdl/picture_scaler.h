@@ -1,0 +1,50 @@
+// Scales the 640 x 350 picture of colour numbers to any size of 32-bit pixels, by area:
+// each output pixel takes the colours of the picture pixels it covers in proportion. At the
+// window sizes of a 4:3 monitor the scale is never a whole number horizontally (the picture's
+// pixels are not square), and nearest sampling would make pixel columns one or two screen
+// pixels wide at random; area scaling keeps every column the same width and softens only
+// the edges between pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace kifuban::sdl {
+
+class PictureScaler {
+  public:
+    // The output size in pixels, at least 1 x 1.
+    void resize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Writes the scaled picture; palette gives the 16 colours as 32-bit pixels whose four
+    // channels are bytes (any 8888 order); pitch in pixels. Only picture rows firstRow to
+    // lastRow are taken as changed since the last call (all of them after a resize or a new
+    // palette); the output rows written are returned, first and last.
+    std::pair<int, int> scale(const Picture& picture, const std::array<std::uint32_t, 16>& palette,
+                              std::uint32_t* out, int pitchPixels, int firstRow = 0,
+                              int lastRow = ScreenHeight - 1);
+
+  private:
+    // An output pixel blends source pixel `index` with `index + 1`, weight/16 of the latter.
+    struct Tap {
+        std::uint16_t index;
+        std::uint8_t weight;
+    };
+    static std::vector<Tap> taps(int outputSize, int sourceSize);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+    std::vector<std::uint32_t> scaledRows_;    // each picture row scaled to width_
+    std::array<std::uint32_t, 16> palette_{};  // the palette scaledRows_ was made with
+    bool fresh_ = true;                        // scaledRows_ holds nothing yet
+};
+
+}  // namespace kifuban::sdl

@@ -1,0 +1,248 @@
+// The SDL window. Frames are drawn by the CPU straight into the window surface: the picture
+// changes a few times a second at most, and this keeps the program free of any GPU driver
+// (which under a software GL alone costs tens of megabytes and more CPU per frame than the
+// whole drawing here).
+#include "platform/sdl/sdl_display.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/colours.h"
+#include "platform/stop.h"
+
+namespace kifuban::sdl {
+
+namespace {
+
+// The picture fills a 4:3 monitor: 640 x 350 pixels shown 4 wide by 3 high.
+constexpr int AspectWidth = 4;
+constexpr int AspectHeight = 3;
+
+[[noreturn]] void fail(const std::string& what) {
+    throw FatalError(what + ": " + SDL_GetError());
+}
+
+// The first window: twice the picture's rows when the desktop has room, else 640 x 480.
+SDL_Point initialWindowSize() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const int height = 2 * ScreenHeight;
+        const int width = height * AspectWidth / AspectHeight;
+        if (width <= usable.w && height + 40 <= usable.h)
+            return {width, height};
+    }
+    return {ScreenWidth, ScreenWidth * AspectHeight / AspectWidth};
+}
+
+}  // namespace
+
+bool blinkVisibleAt(Clock::duration sinceStart) {
+    return (sinceStart / BlinkHalfPeriod) % 2 == 0;
+}
+
+bool screenBlinks(const Screen& screen) {
+    if (screen.mode() == VideoMode::Graphics)
+        return false;
+    if (screen.cursorVisible())
+        return true;
+    for (int row = 1; row <= TextRows; ++row) {
+        for (int column = 1; column <= screen.columns(); ++column) {
+            if (screen.cell(row, column).blink)
+                return true;
+        }
+    }
+    return false;
+}
+
+SDL_Rect letterbox(int outputWidth, int outputHeight) {
+    SDL_Rect rect{0, 0, std::max(outputWidth, 1), std::max(outputHeight, 1)};
+    if (rect.w * AspectHeight > rect.h * AspectWidth) {
+        rect.w = std::max(1, rect.h * AspectWidth / AspectHeight);
+    } else {
+        rect.h = std::max(1, rect.w * AspectHeight / AspectWidth);
+    }
+    rect.x = (outputWidth - rect.w) / 2;
+    rect.y = (outputHeight - rect.h) / 2;
+    return rect;
+}
+
+std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format) {
+    std::array<std::uint32_t, 16> pixels{};
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const Rgb& c = DefaultPalette[i];
+        pixels[i] = SDL_MapRGB(&format, c.r, c.g, c.b);
+    }
+    return pixels;
+}
+
+SdlDisplay::SdlDisplay() {
+    // The window surface is a plain shared-memory image, not a GPU texture (the user may
+    // still choose otherwise through the environment).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        fail("cannot open the display");
+    videoInitialised_ = true;
+    const SDL_Point size = initialWindowSize();
+    window_ = SDL_CreateWindow("kifuban", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                               size.y, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr)
+        fail("cannot open the window");
+    SDL_SetWindowMinimumSize(window_, ScreenWidth / 2,
+                             ScreenWidth * AspectHeight / AspectWidth / 2);
+    opened_ = Clock::now();
+}
+
+SdlDisplay::~SdlDisplay() {
+    close();
+    if (videoInitialised_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlDisplay::close() {
+    if (staging_ != nullptr)
+        SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+bool SdlDisplay::blinks(const Screen& screen) const {
+    if (blinkCheckedChange_ != screen.changeCount()) {
+        blinks_ = screenBlinks(screen);
+        blinkCheckedChange_ = screen.changeCount();
+    }
+    return blinks_;
+}
+
+Clock::time_point SdlDisplay::nextBlinkFlip(const Screen& screen, Clock::time_point now) const {
+    if (!blinks(screen))
+        return Clock::time_point::max();
+    const auto phases = (now - opened_) / BlinkHalfPeriod + 1;
+    return opened_ + std::chrono::duration_cast<Clock::duration>(phases * BlinkHalfPeriod);
+}
+
+void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
+    if (window_ == nullptr)
+        return;
+    const bool phase = blinkVisibleAt(now - opened_);
+    const bool changed = shownChange_ != screen.changeCount();
+    const bool flipped = phase != shownBlinkPhase_ && blinks(screen);
+    if (!changed && !flipped && !windowDirty_)
+        return;
+    present(screen, phase);
+}
+
+void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
+    if (window_ == nullptr)
+        return;
+    renderScreen(screen, blinkVisible, picture_);
+    // The surface is made anew by SDL after a resize; it stays valid until the next one.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr)
+        fail("cannot draw in the window");
+    draw(surface);
+    shownChange_ = screen.changeCount();
+    shownBlinkPhase_ = blinkVisible;
+    windowDirty_ = false;
+}
+
+namespace {
+
+// The first and last rows where two pictures differ, or nullopt when they are the same.
+std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& b) {
+    const std::uint8_t* pa = a.pixels().data();
+    const std::uint8_t* pb = b.pixels().data();
+    auto same = [&](int y) {
+        const auto offset = static_cast<std::size_t>(y) * ScreenWidth;
+        return std::memcmp(pa + offset, pb + offset, ScreenWidth) == 0;
+    };
+    int first = 0;
+    while (first < ScreenHeight && same(first))
+        ++first;
+    if (first == ScreenHeight)
+        return std::nullopt;
+    int last = ScreenHeight - 1;
+    while (same(last))
+        --last;
+    return std::pair{first, last};
+}
+
+}  // namespace
+
+void SdlDisplay::draw(SDL_Surface* surface) {
+    const bool direct = surface->format->BytesPerPixel == 4;
+    const bool whole = windowDirty_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    const SDL_Rect target = letterbox(surface->w, surface->h);
+    std::pair<int, int> rows{0, ScreenHeight - 1};
+    if (whole) {
+        // The bars around the picture are black; drawn only when the layout may have changed.
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        scaler_.resize(target.w, target.h);
+        if (staging_ != nullptr)
+            SDL_FreeSurface(staging_);
+        staging_ = direct ? nullptr
+                          : SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+        if (!direct && staging_ == nullptr)
+            fail("cannot make the frame buffer");
+    } else if (const auto changed = changedRows(picture_, shownPicture_)) {
+        // Only the rows that changed (often just a blinking prompt) are scaled and sent.
+        rows = *changed;
+    } else {
+        return;  // the screen changed in ways that do not show, such as the cursor moving
+    }
+    SDL_Surface* canvas = direct ? surface : staging_;
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0)
+        fail("cannot draw in the window");
+    const int pitchPixels = canvas->pitch / 4;
+    auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
+    if (direct)
+        pixels += target.y * pitchPixels + target.x;
+    const auto [firstOut, lastOut] = scaler_.scale(picture_, paletteFor(*canvas->format), pixels,
+                                                   pitchPixels, rows.first, rows.second);
+    if (SDL_MUSTLOCK(canvas))
+        SDL_UnlockSurface(canvas);
+    std::swap(shownPicture_, picture_);
+    if (firstOut < 0)
+        return;  // a window so small that the changed rows fall between its pixels
+    SDL_Rect band{target.x, target.y + firstOut, target.w, lastOut - firstOut + 1};
+    if (!direct) {
+        SDL_Rect from{0, firstOut, target.w, band.h};
+        SDL_BlitSurface(staging_, &from, surface, &band);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
+    ++framesPresented_;
+}
+
+void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            windowDirty_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlDisplay::toggleFullscreen() {
+    if (window_ == nullptr)
+        return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    windowDirty_ = true;
+}
+
+}  // namespace kifuban::sdl

@@ -1,0 +1,88 @@
+// The window that shows the Screen: 640 x 350 picture in the 4:3 shape of the monitor it
+// was drawn for, letterboxed in a resizable window, Alt+Enter for desktop full screen.
+// A frame is presented only when the screen changed, a blink phase flipped or the window
+// asked for one.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/picture.h"
+#include "platform/screen.h"
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/wait_service.h"
+
+namespace kifuban::sdl {
+
+// Blinking text and the cursor flip at the PC's rate: 16 frames on, 16 off at 60 Hz, so
+// about two blinks a second.
+inline constexpr auto BlinkHalfPeriod = std::chrono::microseconds(266'667);
+
+// The visible phase of blinking cells at a time since the display opened.
+bool blinkVisibleAt(Clock::duration sinceStart);
+
+// Whether anything on the screen blinks (blinking cells or the text cursor).
+bool screenBlinks(const Screen& screen);
+
+// The largest 4:3 rectangle centred in an output of the given size.
+SDL_Rect letterbox(int outputWidth, int outputHeight);
+
+// The default palette as pixels of the given 32-bit format.
+std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format);
+
+class SdlDisplay {
+  public:
+    // Opens the window. Throws FatalError when there is no display.
+    SdlDisplay();
+    ~SdlDisplay();
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    // Presents a frame if the screen changed, its blink phase flipped or the window needs
+    // one (exposed, resized, full screen toggled).
+    void refresh(const Screen& screen, Clock::time_point now);
+    // When refresh() must run again for the blink, or Clock::time_point::max() when nothing
+    // on the screen blinks.
+    Clock::time_point nextBlinkFlip(const Screen& screen, Clock::time_point now) const;
+
+    // Renders and presents one frame whatever changed.
+    void present(const Screen& screen, bool blinkVisible);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void toggleFullscreen();
+    // Destroys the window, giving the display back; later calls do nothing.
+    void close();
+
+    std::uint64_t framesPresented() const { return framesPresented_; }
+
+  private:
+    // screenBlinks(), worked out once per screen change.
+    bool blinks(const Screen& screen) const;
+    // Draws the picture rows that changed into the window surface and shows them.
+    void draw(SDL_Surface* surface);
+
+    SDL_Window* window_ = nullptr;
+    bool videoInitialised_ = false;
+    Clock::time_point opened_;
+    Picture picture_;
+    Picture shownPicture_;  // what the window shows
+    PictureScaler scaler_;
+    // Used when the window's pixels are not 32-bit: drawn here, then converted by SDL.
+    SDL_Surface* staging_ = nullptr;
+    // The window surface size the letterbox was laid out for.
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+
+    // What the last frame showed.
+    std::optional<std::uint64_t> shownChange_;
+    bool shownBlinkPhase_ = true;
+    bool windowDirty_ = true;
+    std::uint64_t framesPresented_ = 0;
+    // screenBlinks() of the screen at blinkCheckedChange_.
+    mutable std::optional<std::uint64_t> blinkCheckedChange_;
+    mutable bool blinks_ = false;
+};
+
+}  // namespace kifuban::sdl

@@ -1,0 +1,83 @@
+// Start-up and shut-down of the SDL program.
+#include "platform/sdl/sdl_main.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <ostream>
+
+#include "frame/program.h"
+#include "platform/record_files.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_tones.h"
+
+namespace kifuban::sdl {
+
+namespace {
+
+// SDL_Quit once everything built on SDL is gone.
+struct SdlLibrary {
+    SdlLibrary() { SDL_SetMainReady(); }
+    ~SdlLibrary() { SDL_Quit(); }
+    SdlLibrary(const SdlLibrary&) = delete;
+    SdlLibrary& operator=(const SdlLibrary&) = delete;
+};
+
+}  // namespace
+
+int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+    for (const std::string_view arg : args) {
+        if (arg == "--help") {
+            out << "usage: kifuban   (no options: run it in the folder that holds the game "
+                   "files)\n";
+            return 0;
+        }
+        if (arg == "--version") {
+            out << "kifuban " << KIFUBAN_VERSION << "\n";
+            return 0;
+        }
+    }
+    for (const std::string_view arg : args) {
+        err << "kifuban: ignoring argument '" << arg << "': the program takes no options\n";
+    }
+
+    const SdlLibrary library;
+    std::optional<SdlDisplay> display;
+    try {
+        display.emplace();
+    } catch (const FatalError& e) {
+        err << "kifuban: " << e.what() << "\n";
+        return 1;
+    }
+    Screen screen;
+    SdlKeyboard keyboard(screen, &*display);
+    SdlTones tones(&keyboard);
+    if (!tones.hasDevice()) {
+        err << "kifuban: no sound (" << tones.deviceProblem()
+            << "); the cues keep their timing in silence\n";
+    }
+    RecordFiles files;
+    Program program{screen, keyboard, tones, files};
+
+    try {
+        StartUp(program);
+        // StartUp leaves only by ProgramEnd or FatalError; returning is ending too.
+        files.closeAllFiles();
+        tones.playOut();
+        return 0;
+    } catch (const ProgramEnd&) {
+        files.closeAllFiles();
+        // The queued tones sound to their end while the window is still open.
+        tones.playOut();
+        return 0;
+    } catch (const FatalError& e) {
+        files.closeAllFiles();
+        // The display is given back before the report, so that it can be read.
+        display->close();
+        err << "kifuban: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace kifuban::sdl

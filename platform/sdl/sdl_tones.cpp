@@ -1,0 +1,172 @@
+// The SDL tone player and the real clock.
+#include "platform/sdl/sdl_tones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "platform/stop.h"
+
+namespace kifuban::sdl {
+
+namespace {
+
+// A waiting program thread looks after the window at least this often, even when nothing
+// blinks, and rechecks the queue in case the device has stopped calling back.
+constexpr auto MaxWaitSlice = std::chrono::milliseconds(100);
+// After the last tone has been rendered the device still holds it in its buffers; playOut
+// waits this many more samples so that the tail is heard (or written) before the device
+// closes.
+constexpr std::int64_t DrainSamples = 2 * std::int64_t{AudioBufferSamples};
+// No pause the program makes is longer; this only keeps absurd values from overflowing.
+constexpr double LongestDelaySeconds = 24.0 * 3600.0;
+
+Clock::time_point timeOfPosition(Clock::time_point start, std::int64_t position) {
+    const auto ns = position * 1'000'000'000 / SampleRate + 1;
+    return start + std::chrono::nanoseconds(ns);
+}
+
+}  // namespace
+
+SdlTones::SdlTones(WaitService* service, bool openDevice) : service_(service) {
+    if (openDevice) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            deviceProblem_ = SDL_GetError();
+        } else {
+            audioInitialised_ = true;
+            SDL_AudioSpec want{};
+            want.freq = SampleRate;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = AudioBufferSamples;
+            want.callback = &SdlTones::audioCallback;
+            want.userdata = this;
+            SDL_AudioSpec have{};
+            // No changes allowed: SDL converts if the hardware wants something else, so the
+            // stream (and a disk capture of it) is always s16 mono 48 kHz.
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (device_ == 0)
+                deviceProblem_ = SDL_GetError();
+        }
+    }
+    clockStart_ = Clock::now();
+    if (device_ != 0)
+        SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlTones::~SdlTones() {
+    if (device_ != 0)
+        SDL_CloseAudioDevice(device_);
+    if (audioInitialised_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlTones::audioCallback(void* self, Uint8* stream, int bytes) {
+    auto* tones = static_cast<SdlTones*>(self);
+    // The buffer is s16 as opened; SDL hands it over suitably aligned.
+    tones->fill(reinterpret_cast<std::int16_t*>(stream),
+                static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+}
+
+void SdlTones::fill(std::int16_t* out, std::size_t samples) {
+    {
+        const std::lock_guard lock(mutex_);
+        synth_.render(out, samples);
+    }
+    advanced_.notify_all();
+}
+
+void SdlTones::catchUp() {
+    if (device_ != 0)
+        return;
+    // Without a device the schedule follows the real clock, so the waits below last as long
+    // as they would with sound.
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - clockStart_);
+    const std::int64_t due = elapsed.count() * SampleRate / 1'000'000'000;
+    if (due > synth_.position())
+        synth_.render(nullptr, static_cast<std::size_t>(due - synth_.position()));
+}
+
+template <typename Target>
+void SdlTones::waitForPosition(std::unique_lock<std::mutex>& lock, Target target) {
+    Clock::time_point serviceDue =
+        service_ != nullptr ? service_->nextServiceTime() : Clock::time_point::max();
+    for (;;) {
+        catchUp();
+        const std::int64_t needed = target(synth_);
+        if (synth_.position() >= needed)
+            return;
+        Clock::time_point wake = std::min(Clock::now() + MaxWaitSlice, serviceDue);
+        if (device_ == 0)
+            wake = std::min(wake, timeOfPosition(clockStart_, needed));
+        // With a device the callback wakes us as it renders; the deadline is only for the
+        // window and for a device that stops calling back.
+        advanced_.wait_until(lock, wake);
+        if (service_ != nullptr && Clock::now() >= wake) {
+            lock.unlock();
+            service_->serviceNow();
+            serviceDue = service_->nextServiceTime();
+            lock.lock();
+        }
+    }
+}
+
+void SdlTones::tone(double frequency_hz, double duration_ticks) {
+    if (!(frequency_hz >= LowestFrequency)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "tone: frequency %.3f Hz is below %.0f Hz", frequency_hz,
+                      LowestFrequency);
+        throw FatalError(text);
+    }
+    if (!std::isfinite(duration_ticks) || duration_ticks > LongestDelaySeconds * TicksPerSecond) {
+        throw FatalError("tone: duration out of range");
+    }
+    std::unique_lock lock(mutex_);
+    // A full queue holds the program until the first waiting tone starts to sound.
+    waitForPosition(lock, [](const ToneSynth& s) {
+        return s.waitingCount() < ToneQueueCapacity ? s.position() : s.nextStartPosition();
+    });
+    synth_.push(frequency_hz, ticksToUnits(duration_ticks));
+}
+
+void SdlTones::tune(std::string_view command) {
+    if (command != "MF")
+        return;
+    std::unique_lock lock(mutex_);
+    waitForPosition(lock, [](const ToneSynth& s) { return s.foregroundPosition(); });
+}
+
+void SdlTones::delay(double seconds) {
+    if (!(seconds > 0))
+        return;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(std::min(seconds, LongestDelaySeconds)));
+    while (Clock::now() < deadline) {
+        if (service_ != nullptr) {
+            service_->serviceUntil(deadline);
+        } else {
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+}
+
+std::string SdlTones::timeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+void SdlTones::playOut() {
+    std::unique_lock lock(mutex_);
+    const std::int64_t drain = device_ != 0 ? DrainSamples : 0;
+    waitForPosition(lock, [drain](const ToneSynth& s) { return s.endPosition() + drain; });
+}
+
+}  // namespace kifuban::sdl

@@ -1,0 +1,101 @@
+# Helpers for the scripts that drive the real SDL window under Xvfb. Sourced, not run.
+# The scripts run themselves again inside xvfb-run, so each gets its own X server.
+
+# For sanitizer builds: system libraries' own leaks are not the program's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# Skips (exit 77) unless the X tools are there.
+require_x_tools() {
+    local tool
+    for tool in xvfb-run xdotool import convert; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+# Runs this script again inside a fresh X server: rerun_in_xvfb "$0" "$@"
+rerun_in_xvfb() {
+    local script=$1
+    shift
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --in-xvfb "$@"
+}
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/err.txt" ] && sed 's/^/  stderr: /' "$work/err.txt"
+    exit 1
+}
+
+# Starts build/kifuban in $work (environment as given) and sets pid and wid.
+start_kifuban() {
+    (cd "$work" && exec "$build/kifuban" >"$work/out.txt" 2>"$work/err.txt") &
+    pid=$!
+    wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^kifuban$' 2>/dev/null | head -1)
+    [ -n "$wid" ] || fail "no kifuban window appeared"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
+# The colour at picture pixel (x, y) of the 640 x 350 screen, as "r,g,b", from a
+# screenshot of the window; the picture is letterboxed to 4:3 in the window, as the
+# program does.
+window_shot() {
+    import -window "$wid" "$1" 2>/dev/null || fail "cannot take a screenshot"
+}
+picture_pixel() {
+    local shot=$1 x=$2 y=$3 w h dw dh dx dy
+    read -r w h < <(convert "$shot" -format '%w %h' info:)
+    if [ $((w * 3)) -gt $((h * 4)) ]; then dh=$h; dw=$((h * 4 / 3)); else dw=$w; dh=$((w * 3 / 4)); fi
+    dx=$(((w - dw) / 2)); dy=$(((h - dh) / 2))
+    local px=$((dx + (2 * x + 1) * dw / 1280)) py=$((dy + (2 * y + 1) * dh / 700))
+    convert "$shot" -format "%[fx:int(255*p{$px,$py}.r)],%[fx:int(255*p{$px,$py}.g)],%[fx:int(255*p{$px,$py}.b)]" info:
+}
+# The centre pixel of text cell (row, column) in 80-column mode.
+cell_pixel() {
+    picture_pixel "$1" $((($3 - 1) * 8 + 4)) $((($2 - 1) * 14 + 7))
+}
+
+# Waits up to $1 tenths of a second for the program to end; true when it has.
+wait_for_exit() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    ! kill -0 "$pid" 2>/dev/null
+}
+
+# Ends the program from the main menu with ESC. The closing screen may wait for one more
+# key; any key but W or T ends it.
+end_from_main_menu() {
+    xdotool key Escape
+    if ! wait_for_exit 30; then
+        xdotool key space
+        wait_for_exit 50 || { kill "$pid"; fail "the program did not end after ESC"; }
+    fi
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status after ESC, expected 0"
+}
+
+# True when the main menu is on screen: blue panel, cyan frame, white box edge, black margin.
+shows_main_menu() {
+    local shot=$1
+    [ "$(cell_pixel "$shot" 12 12)" = "0,0,170" ] &&
+        [ "$(cell_pixel "$shot" 12 9)" = "0,170,170" ] &&
+        [ "$(cell_pixel "$shot" 12 17)" = "255,255,255" ] &&
+        [ "$(cell_pixel "$shot" 12 3)" = "0,0,0" ]
+}
+
+# Presses keys until the main menu shows (the opening screens each take one key).
+reach_main_menu() {
+    local i
+    for ((i = 0; i < 8; i++)); do
+        sleep 0.3
+        window_shot "$work/shot.png"
+        shows_main_menu "$work/shot.png" && return 0
+        xdotool key space
+    done
+    fail "the main menu did not appear"
+}

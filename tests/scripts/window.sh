@@ -1,0 +1,45 @@
+#!/bin/bash
+# The real window under Xvfb: it shows the main menu, letterboxes it when resized, and ESC
+# or a quit request ends the program with status 0.
+# Usage: window.sh BUILD_DIR SOURCE_DIR   (exit 77: Xvfb or the X tools are missing)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/sdl_common.sh"
+if [ "${1:-}" != "--in-xvfb" ]; then
+    require_x_tools
+    rerun_in_xvfb "$0" "$@"
+fi
+build=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out="$build/script-output"
+mkdir -p "$out"
+
+export SDL_AUDIODRIVER=dummy
+start_kifuban
+reach_main_menu
+cp "$work/shot.png" "$out/window-menu.png"
+
+# A wide window: the 4:3 picture sits in the middle with black bars on both sides.
+xdotool windowsize --sync "$wid" 900 360 2>/dev/null || xdotool windowsize "$wid" 900 360
+sleep 0.5
+window_shot "$work/wide.png"
+cp "$work/wide.png" "$out/window-wide.png"
+read -r w h < <(convert "$work/wide.png" -format '%w %h' info:)
+[ "$w" -eq 900 ] && [ "$h" -eq 360 ] || fail "window is ${w}x${h} after resizing to 900x360"
+bar=$(convert "$work/wide.png" -format "%[fx:int(255*p{100,200}.r)],%[fx:int(255*p{100,200}.g)],%[fx:int(255*p{100,200}.b)]" info:)
+[ "$bar" = "0,0,0" ] || fail "no black bar at the left of a wide window (found $bar)"
+shows_main_menu "$work/wide.png" || fail "the menu is not redrawn letterboxed after a resize"
+
+end_from_main_menu
+
+# A request to quit (closing the window, or SIGTERM, which SDL turns into the same quit
+# event) ends the program cleanly with status 0 too.
+start_kifuban
+reach_main_menu
+kill -TERM "$pid"
+wait_for_exit 30 || { kill -KILL "$pid"; fail "the program did not end on a quit request"; }
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after a quit request, expected 0"
+echo "PASS: window shows the menu, letterboxes, ends with status 0 on ESC and on quit"

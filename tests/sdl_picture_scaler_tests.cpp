@@ -1,0 +1,101 @@
+// Area scaling of the 640 x 350 picture into the window.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdl/picture_scaler.h"
+
+namespace kifuban::sdl {
+namespace {
+
+// Grey levels make blends easy to read: colour n is n * 16 in every channel.
+std::array<std::uint32_t, 16> greys() {
+    std::array<std::uint32_t, 16> palette{};
+    for (std::uint32_t i = 0; i < 16; ++i)
+        palette[i] = 0xFF000000u | (i * 16) * 0x010101u;
+    return palette;
+}
+
+struct Output {
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+Output scaled(PictureScaler& scaler, const Picture& picture, int width, int height,
+              int firstRow = 0, int lastRow = ScreenHeight - 1, Output* reuse = nullptr) {
+    Output out =
+        reuse != nullptr
+            ? *reuse
+            : Output{width, height,
+                     std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0)};
+    scaler.resize(width, height);
+    scaler.scale(picture, greys(), out.pixels.data(), width, firstRow, lastRow);
+    return out;
+}
+
+TEST(PictureScaler, WholeMultiplesAreSharpCopies) {
+    Picture picture;
+    for (int x = 0; x < ScreenWidth; ++x)
+        picture.set(x, (x * 7) % ScreenHeight, x % 16);
+    PictureScaler scaler;
+    const Output out = scaled(scaler, picture, 2 * ScreenWidth, 2 * ScreenHeight);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            ASSERT_EQ(out.at(x, y), greys()[picture.at(x / 2, y / 2)]) << x << "," << y;
+        }
+    }
+}
+
+TEST(PictureScaler, EveryPictureColumnGetsTheSameWidthIn933Pixels) {
+    // One bright column on black: its light across a scaled row adds up to 933 / 640 pixels
+    // wherever it stands, where nearest sampling would give 1 or 2.
+    PictureScaler scaler;
+    for (const int column : {0, 1, 100, 321, 638}) {
+        Picture picture;
+        for (int y = 0; y < ScreenHeight; ++y)
+            picture.set(column, y, 15);
+        const Output out = scaled(scaler, picture, 933, 700);
+        double light = 0;
+        for (int x = 0; x < out.width; ++x)
+            light += static_cast<double>(out.at(x, 10) & 0xFFu) / 240.0;
+        EXPECT_NEAR(light, 933.0 / 640.0, 1.0 / 16 + 1e-9) << "column " << column;
+    }
+}
+
+TEST(PictureScaler, AnEvenColourStaysEven) {
+    Picture picture;
+    picture.fill(9);
+    PictureScaler scaler;
+    const Output out = scaled(scaler, picture, 517, 411);
+    for (const std::uint32_t pixel : out.pixels)
+        ASSERT_EQ(pixel, greys()[9]);
+}
+
+TEST(PictureScaler, RedrawingChangedRowsGivesTheSameAsAFullRedraw) {
+    Picture before;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x)
+            before.set(x, y, (x / 3 + y / 5) % 16);
+    }
+    Picture after = before;
+    for (int y = 252; y <= 265; ++y) {
+        for (int x = 360; x < 380; ++x)
+            after.set(x, y, 14);
+    }
+    for (const auto& [width, height] :
+         {std::pair{933, 700}, std::pair{700, 525}, std::pair{1440, 1080}}) {
+        PictureScaler partial;
+        Output out = scaled(partial, before, width, height);
+        out = scaled(partial, after, width, height, 252, 265, &out);
+        PictureScaler full;
+        EXPECT_EQ(out.pixels, scaled(full, after, width, height).pixels) << width << "x" << height;
+    }
+}
+
+}  // namespace
+}  // namespace kifuban::sdl

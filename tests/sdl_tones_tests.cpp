@@ -1,0 +1,126 @@
+// The SDL tone player's waits, on its real-time clock (no device) and on SDL's dummy audio
+// device. Only lower bounds of waits are checked: a wait may last longer on a busy machine,
+// never shorter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/sdl_tones.h"
+#include "platform/stop.h"
+
+namespace kifuban::sdl {
+namespace {
+
+using std::chrono::duration;
+
+double secondsOfUnits(std::int64_t units) {
+    return static_cast<double>(unitsToSamples(units)) / SampleRate;
+}
+
+double secondsSince(Clock::time_point start) {
+    return duration<double>(Clock::now() - start).count();
+}
+
+// Counts how often the player serves the window while it waits.
+class CountingService : public WaitService {
+  public:
+    Clock::time_point nextServiceTime() override {
+        return Clock::now() + std::chrono::milliseconds(5);
+    }
+    void serviceNow() override { ++now_calls; }
+    void serviceUntil(Clock::time_point deadline) override {
+        ++until_calls;
+        std::this_thread::sleep_until(deadline);
+    }
+    int now_calls = 0;
+    int until_calls = 0;
+};
+
+TEST(SdlTones, FrequencyBelow37HzStopsTheProgram) {
+    SdlTones tones(nullptr, false);
+    EXPECT_THROW(tones.tone(36.9, 1), FatalError);
+    EXPECT_THROW(tones.tone(std::nan(""), 1), FatalError);
+    EXPECT_NO_THROW(tones.tone(37, 0.1));
+}
+
+TEST(SdlTones, ForegroundWaitHoldsUntilTheLastToneHasTenUnitsToGo) {
+    SdlTones tones(nullptr, false);
+    const auto start = Clock::now();
+    tones.tone(1000, 0.5);  // 16 units
+    tones.tone(SilentFrequency, 1.0 / 32);
+    tones.tune("MF");
+    // The 1-unit rest must have started: the 16 units before it are over.
+    EXPECT_GE(secondsSince(start), secondsOfUnits(16));
+}
+
+TEST(SdlTones, AFullQueueHoldsTheProgramUntilAToneStarts) {
+    SdlTones tones(nullptr, false);
+    const auto start = Clock::now();
+    // One tone sounds and ToneQueueCapacity wait; one more must wait for a free place.
+    for (std::size_t i = 0; i < ToneQueueCapacity + 1; ++i)
+        tones.tone(440, 2.0 / 32);
+    const double queued = secondsSince(start);
+    tones.tone(440, 2.0 / 32);
+    EXPECT_GE(secondsSince(start), secondsOfUnits(2));
+    EXPECT_LT(queued, secondsOfUnits(2)) << "the first tones should have been queued at once";
+}
+
+TEST(SdlTones, PlayOutLastsUntilEveryToneHasEnded) {
+    SdlTones tones(nullptr, false);
+    const auto start = Clock::now();
+    tones.tone(100, 1);
+    tones.tone(200, 1);
+    tones.playOut();
+    EXPECT_GE(secondsSince(start), secondsOfUnits(64));
+}
+
+TEST(SdlTones, WaitsServeTheWindow) {
+    CountingService service;
+    SdlTones tones(&service, false);
+    tones.tone(440, 2);  // 64 units, about 110 ms
+    tones.tune("MF");    // 54 units of it
+    EXPECT_GE(service.now_calls, 2);
+    tones.delay(0.03);
+    EXPECT_GE(service.until_calls, 1);
+}
+
+TEST(SdlTones, DelayHoldsTheGivenTime) {
+    SdlTones tones(nullptr, false);
+    const auto start = Clock::now();
+    tones.delay(0.05);
+    EXPECT_GE(secondsSince(start), 0.05);
+    tones.delay(-1);  // nothing to wait for
+    tones.delay(std::nan(""));
+}
+
+TEST(SdlTones, TimeOfDayIsHoursMinutesSeconds) {
+    SdlTones tones(nullptr, false);
+    const std::string text = tones.timeOfDay();
+    ASSERT_EQ(text.size(), 8u) << text;
+    EXPECT_EQ(text[2], ':');
+    EXPECT_EQ(text[5], ':');
+    const int hours = std::stoi(text.substr(0, 2));
+    const int minutes = std::stoi(text.substr(3, 2));
+    const int seconds = std::stoi(text.substr(6, 2));
+    EXPECT_TRUE(hours < 24 && minutes < 60 && seconds < 61) << text;
+}
+
+TEST(SdlTones, TheDummyDeviceDrivesTheSameSchedule) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlTones tones(nullptr, true);
+    ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
+    // The dummy device asks for a buffer every 10 ms instead of every 10.67 ms, so its
+    // samples pass about 7 % faster than the wall clock.
+    constexpr double Pace = 0.9;
+    const auto start = Clock::now();
+    tones.tone(100, 3.5);  // 112 units
+    tones.tune("MF");
+    EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(102));
+    tones.playOut();
+    EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(112));
+}
+
+}  // namespace
+}  // namespace kifuban::sdl
