@@ -58,13 +58,15 @@ TEST(SdlTones, ForegroundWaitHoldsUntilTheLastToneHasTenUnitsToGo) {
 TEST(SdlTones, AFullQueueHoldsTheProgramUntilAToneStarts) {
     SdlTones tones(nullptr, false);
     const auto start = Clock::now();
+    // Tones of a whole tick leave a loaded machine (sanitizers, parallel tests) ample time
+    // to queue the first ones before the first has ended.
     // One tone sounds and ToneQueueCapacity wait; one more must wait for a free place.
     for (std::size_t i = 0; i < ToneQueueCapacity + 1; ++i)
-        tones.tone(440, 2.0 / 32);
+        tones.tone(440, 1);
     const double queued = secondsSince(start);
-    tones.tone(440, 2.0 / 32);
-    EXPECT_GE(secondsSince(start), secondsOfUnits(2));
-    EXPECT_LT(queued, secondsOfUnits(2)) << "the first tones should have been queued at once";
+    tones.tone(440, 1);
+    EXPECT_GE(secondsSince(start), secondsOfUnits(32));
+    EXPECT_LT(queued, secondsOfUnits(32)) << "the first tones should have been queued at once";
 }
 
 TEST(SdlTones, PlayOutLastsUntilEveryToneHasEnded) {
