@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Prints the milliseconds from a program's start until the main menu shows on the X screen.
+"""Prints the milliseconds from a program's start until its first screen shows on the X screen.
 
-Usage: first_frame.py DIR X Y R,G,B [X Y R,G,B ...]
+Usage: first_frame.py DIR X0 X1 Y R,G,B
+The first screen counts as shown when any pixel of the screen line Y between X0 and X1 has
+the colour R,G,B.
 Once ready it creates DIR/ready; the caller then writes the program's start time (ns since
 the epoch) into DIR/t0 and starts it. The root window's pixels are read through libX11
 every millisecond, so the figure is good to about a millisecond; the points are screen
@@ -27,19 +29,26 @@ x11.XFree.argtypes = [ctypes.c_void_p]
 
 folder = sys.argv[1]
 args = sys.argv[2:]
-points = [(int(args[i]), int(args[i + 1]), tuple(int(v) for v in args[i + 2].split(",")))
-          for i in range(0, len(args), 3)]
+x0, x1, line_y = int(args[0]), int(args[1]), int(args[2])
+wanted = tuple(int(v) for v in args[3].split(","))
 display = x11.XOpenDisplay(None)
 root = x11.XDefaultRootWindow(display)
 ALL_PLANES = (1 << 64) - 1
 Z_PIXMAP = 2
 
 
-def colour(x, y):
-    image = x11.XGetImage(display, root, x, y, 1, 1, ALL_PLANES, Z_PIXMAP)
-    pixel = x11.XGetPixel(image, 0, 0)
-    # The image and its data leak: a few bytes a poll in a program that lives seconds.
-    return ((pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255)
+def line_has_colour():
+    image = x11.XGetImage(display, root, x0, line_y, x1 - x0, 1, ALL_PLANES, Z_PIXMAP)
+    if not image:
+        return False
+    found = False
+    for x in range(x1 - x0):
+        pixel = x11.XGetPixel(image, x, 0)
+        if ((pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255) == wanted:
+            found = True
+            break
+    # The image and its data leak: a few kilobytes a poll in a program that lives seconds.
+    return found
 
 
 open(os.path.join(folder, "ready"), "w").close()
@@ -52,7 +61,7 @@ with open(t0_file) as f:
     start_ns = int(f.read())
 deadline = time.time() + 10
 while time.time() < deadline:
-    if all(colour(x, y) == rgb for x, y, rgb in points):
+    if line_has_colour():
         print(int((time.time_ns() - start_ns) / 1e6))
         sys.exit(0)
     time.sleep(0.001)

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Figures of the real program under Xvfb that no in-process benchmark can give: time from
-# start to the first main-menu frame, CPU use while it waits for a key, resident memory.
+# start to the first frame on screen (the notice screen), CPU use while it waits for a key, resident memory.
 # Usage: bench/measure_sdl.sh [BUILD_DIR] [IDLE_SECONDS]
 # Needs xvfb-run, xdotool, ImageMagick and python3 (which reads the screen through libX11
 # every millisecond to see the first frame).
@@ -21,32 +21,27 @@ trap 'rm -rf "$work"' EXIT
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Screen positions of menu cells in the first window: 933 x 700, centred on the 1024 x 768
-# screen (no window manager moves it), the picture filling it.
-menu_points() {
-    local row=12 column colour
-    for point in 12:0,0,170 9:0,170,170 17:255,255,255; do
-        column=${point%%:*}
-        colour=${point#*:}
-        echo "$((45 + (2 * ((column - 1) * 8 + 4) + 1) * 933 / 1280)) $((34 + (2 * ((row - 1) * 14 + 7) + 1) * 700 / 700)) $colour"
-    done
+# The notice screen's first text row in the first window: 933 x 700, centred on the
+# 1024 x 768 screen (no window manager moves it); its letters are green.
+first_line() {
+    echo "45 978 $((34 + 7 * 700 / 350)) 0,170,0"
 }
 
 measure() {
     local label=$1 poller first
     rm -f "$work/ready" "$work/t0"
     # shellcheck disable=SC2046
-    python3 "$here/first_frame.py" "$work" $(menu_points) >"$work/first.txt" &
+    python3 "$here/first_frame.py" "$work" $(first_line) >"$work/first.txt" &
     poller=$!
     while [ ! -e "$work/ready" ]; do sleep 0.01; done
     echo "$(date +%s%N)" >"$work/t0.tmp" && mv "$work/t0.tmp" "$work/t0"
     (cd "$work" && exec "$build/kifuban" >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
-    wait "$poller" || { echo "$label: the menu never appeared"; kill "$pid"; return 1; }
+    wait "$poller" || { echo "$label: the first screen never appeared"; kill "$pid"; return 1; }
     first=$(cat "$work/first.txt")
     wid=$(xdotool search --onlyvisible --name '^kifuban$' | head -1)
-    window_shot "$work/shot.png"
-    shows_main_menu "$work/shot.png" || { echo "$label: the window does not show the menu"; kill "$pid"; return 1; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    reach_main_menu || { echo "$label: the main menu never appeared"; kill "$pid"; return 1; }
     sleep 1
     local ticks0 ticks1 hz
     hz=$(getconf CLK_TCK)
@@ -62,7 +57,7 @@ measure() {
     awk -v label="$label" -v first="$first" -v d=$((ticks1 - ticks0)) \
         -v hz="$hz" -v s="$idle_seconds" -v rss="$rss" -v hwm="$hwm" -v threads="$threads" 'BEGIN {
         printf "%s:\n", label
-        printf "  start to first menu frame on screen: %d ms\n", first
+        printf "  start to first frame on screen: %d ms\n", first
         printf "  CPU while waiting for a key (%d s, menu prompt blinking): %.2f %% of one core\n", s, 100 * d / hz / s
         printf "  resident memory: %.1f MB now, %.1f MB peak; %d threads\n", rss / 1024, hwm / 1024, threads
     }'
