@@ -55,6 +55,13 @@ TEST(ReplayEntry, GameWithoutHandicapShowsFirstMoveAndNextMoveTwo) {
     EXPECT_EQ(refused.cues(), (Cues{"Accept", "Reject"}));
     EXPECT_EQ(refused.screen().picture(), run.screen().picture());
     EXPECT_EQ(refused.session().recordNumber, 1);
+
+    // Keys the loop does not know, those without a character among them, do nothing at all.
+    ScreenRun ignored = proMenu(games, "1x9<UP><F1><ENTER> =");
+    ASSERT_TRUE(ignored.keysRanOut);
+    EXPECT_EQ(ignored.cues(), (Cues{"Accept"}));
+    EXPECT_EQ(ignored.screen().picture(), run.screen().picture());
+    EXPECT_EQ(ignored.session().recordNumber, 1);
 }
 
 TEST(ReplayEntry, HandicapStonesComeWithWhitesFirstMoveAndStay) {
