@@ -207,6 +207,12 @@ TEST(ReplaySound, StoneClicksOnlyForMovesWithoutCapturesAndStaysOnForTheNextGame
     ScreenRun run = proMenu(games, "1s++<ESC>1o+");
     EXPECT_EQ(run.cues(), (Cues{"Accept", "Stone", "Clack", "Leave", "Accept", "Stone"}));
     EXPECT_FALSE(run.session().replaySoundOn);
+
+    // The capital letters work the same way.
+    games.write("PGAME2.GAM", gameBytes({"B0505", "W0606", "B0707", "W0808", "9    "}));
+    ScreenRun capitals = proMenu(games, "2S+O+");
+    EXPECT_EQ(capitals.cues(), (Cues{"Accept", "Stone"}));
+    EXPECT_FALSE(capitals.session().replaySoundOn);
 }
 
 TEST(ReplaySound, LastMoveBeforeTheEndOfTheFileClicks) {
