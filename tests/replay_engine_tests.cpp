@@ -55,6 +55,13 @@ TEST(ReplayEntry, GameWithoutHandicapShowsFirstMoveAndNextMoveTwo) {
     EXPECT_EQ(refused.cues(), (Cues{"Accept", "Reject"}));
     EXPECT_EQ(refused.screen().picture(), run.screen().picture());
     EXPECT_EQ(refused.session().recordNumber, 1);
+
+    // Keys the loop does not know, those without a character among them, do nothing at all.
+    ScreenRun ignored = proMenu(games, "1x9<UP><F1><ENTER> =");
+    ASSERT_TRUE(ignored.keysRanOut);
+    EXPECT_EQ(ignored.cues(), (Cues{"Accept"}));
+    EXPECT_EQ(ignored.screen().picture(), run.screen().picture());
+    EXPECT_EQ(ignored.session().recordNumber, 1);
 }
 
 TEST(ReplayEntry, HandicapStonesComeWithWhitesFirstMoveAndStay) {
@@ -200,6 +207,12 @@ TEST(ReplaySound, StoneClicksOnlyForMovesWithoutCapturesAndStaysOnForTheNextGame
     ScreenRun run = proMenu(games, "1s++<ESC>1o+");
     EXPECT_EQ(run.cues(), (Cues{"Accept", "Stone", "Clack", "Leave", "Accept", "Stone"}));
     EXPECT_FALSE(run.session().replaySoundOn);
+
+    // The capital letters work the same way.
+    games.write("PGAME2.GAM", gameBytes({"B0505", "W0606", "B0707", "W0808", "9    "}));
+    ScreenRun capitals = proMenu(games, "2S+O+");
+    EXPECT_EQ(capitals.cues(), (Cues{"Accept", "Stone"}));
+    EXPECT_FALSE(capitals.session().replaySoundOn);
 }
 
 TEST(ReplaySound, LastMoveBeforeTheEndOfTheFileClicks) {
@@ -355,6 +368,53 @@ TEST(ReplayOpenFailure, DirectoryNamedLikeTheGameShowsFileErrorScreenWithItsNumb
     EXPECT_EQ(after.screen().mode(), VideoMode::Text80);
     EXPECT_EQ(cellText(after.screen(), 5, 28, 25), " PRO Games for Selection ");
     EXPECT_EQ(after.cues(), (Cues{"Leave", "Accept"}));
+}
+
+TEST(ReplayPanels, LegendNextMoveLineAndHeaderInTheirColoursAndFrames) {
+    TempDir games;
+    games.write("PGAME3.GAM", gameBytes({"B0505", "W0606", "9    "}));
+    ScreenRun run = proMenu(games, "3");
+    ASSERT_TRUE(run.keysRanOut);
+    expectLines(run.screen(), {
+                                  {20, 65, " +  ", Magenta},
+                                  {20, 69, "=", White},
+                                  {20, 70, " Next move", Magenta},
+                                  {21, 65, " -  ", Magenta},
+                                  {21, 69, "=", White},
+                                  {21, 70, " Backup 1 ", Magenta},
+                                  {22, 71, "move", Magenta},
+                                  {23, 65, "ESC ", Magenta},
+                                  {23, 69, "=", White},
+                                  {23, 70, " Stop game", Magenta},
+                                  {17, 65, "Next Move ", LightBlue},
+                                  {17, 75, "=", White},
+                                  {17, 76, " 2 ", LightBlue},
+                                  {11, 68, "Shusaku (B)", Green},
+                                  {12, 72, "vs", Green},
+                                  {13, 66, "  Ota Yuzo", Green},
+                                  {14, 66, "Sept 30, 1849", Green},
+                              });
+    const Picture& p = run.screen().picture();
+    struct Frame {
+        int x1, y1, x2, y2;
+    };
+    // Each panel has a double brown frame: two nested outlines, nothing inside them.
+    for (const Frame& f : {Frame{505, 262, 639, 326}, Frame{514, 135, 634, 199}}) {
+        SCOPED_TRACE(std::to_string(f.x1) + "," + std::to_string(f.y1));
+        for (int d : {0, 1}) {
+            for (int x = f.x1 + d; x <= f.x2 - d; ++x) {
+                EXPECT_EQ(p.at(x, f.y1 + d), Brown) << x;
+                EXPECT_EQ(p.at(x, f.y2 - d), Brown) << x;
+            }
+            for (int y = f.y1 + d; y <= f.y2 - d; ++y) {
+                EXPECT_EQ(p.at(f.x1 + d, y), Brown) << y;
+                EXPECT_EQ(p.at(f.x2 - d, y), Brown) << y;
+            }
+        }
+        EXPECT_EQ(p.at(f.x1 + 2, f.y1 + 2), Black);
+        EXPECT_EQ(p.at(f.x2 - 2, f.y2 - 2), Black);
+        EXPECT_EQ(p.at(f.x1 - 1, f.y1 - 1), Black);
+    }
 }
 
 }  // namespace
