@@ -165,8 +165,9 @@ TEST(MainMenuScreen, BorderFrameHelperDrawsTheFrameInOneColour) {
             }
         }
     }
-    // The colours stay set.
+    // The colours stay set, the background too (taken modulo 8), for whatever prints next.
     EXPECT_EQ(screen.foreground(), 12);
+    EXPECT_EQ(screen.background(), 12 % 8);
 }
 
 // Keys the menu refuses leave every cell and pixel as it was.
