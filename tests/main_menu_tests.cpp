@@ -170,6 +170,27 @@ TEST(MainMenuScreen, BorderFrameHelperDrawsTheFrameInOneColour) {
     EXPECT_EQ(screen.background(), 12 % 8);
 }
 
+// Other screens compare with these constants, so their values are pinned here once.
+TEST(ConstantTexts, HoldTheirCharactersBlanksIncluded) {
+    EXPECT_EQ(std::string(PromptEscExit), " Press ESC to exit this function ");
+    EXPECT_EQ(std::string(PromptEscExit).size(), 33u);
+    EXPECT_EQ(std::string(PromptAnyKey), " Press any key to continue ");
+    EXPECT_EQ(std::string(PromptAnyKey).size(), 27u);
+    EXPECT_EQ(EscChar, 27);
+    EXPECT_EQ(CrChar, 13);
+    EXPECT_EQ(LfChar, 10);
+    struct Glyph {
+        const char* text;
+        int code;
+    };
+    for (const Glyph g : {Glyph{BoxGlyphs::TopLeft, 218}, Glyph{BoxGlyphs::TopRight, 191},
+                          Glyph{BoxGlyphs::BottomLeft, 192}, Glyph{BoxGlyphs::BottomRight, 217},
+                          Glyph{BoxGlyphs::Vertical, 179}}) {
+        ASSERT_EQ(std::string(g.text).size(), 1u) << g.code;
+        EXPECT_EQ(static_cast<unsigned char>(g.text[0]), g.code);
+    }
+}
+
 // Keys the menu refuses leave every cell and pixel as it was.
 class RefusedKeys : public ::testing::TestWithParam<const char*> {};
 
