@@ -165,8 +165,30 @@ TEST(MainMenuScreen, BorderFrameHelperDrawsTheFrameInOneColour) {
             }
         }
     }
-    // The colours stay set.
+    // The colours stay set, the background too (taken modulo 8), for whatever prints next.
     EXPECT_EQ(screen.foreground(), 12);
+    EXPECT_EQ(screen.background(), 12 % 8);
+}
+
+// Other screens compare with these constants, so their values are pinned here once.
+TEST(ConstantTexts, HoldTheirCharactersBlanksIncluded) {
+    EXPECT_EQ(std::string(PromptEscExit), " Press ESC to exit this function ");
+    EXPECT_EQ(std::string(PromptEscExit).size(), 33u);
+    EXPECT_EQ(std::string(PromptAnyKey), " Press any key to continue ");
+    EXPECT_EQ(std::string(PromptAnyKey).size(), 27u);
+    EXPECT_EQ(EscChar, 27);
+    EXPECT_EQ(CrChar, 13);
+    EXPECT_EQ(LfChar, 10);
+    struct Glyph {
+        const char* text;
+        int code;
+    };
+    for (const Glyph g : {Glyph{BoxGlyphs::TopLeft, 218}, Glyph{BoxGlyphs::TopRight, 191},
+                          Glyph{BoxGlyphs::BottomLeft, 192}, Glyph{BoxGlyphs::BottomRight, 217},
+                          Glyph{BoxGlyphs::Vertical, 179}}) {
+        ASSERT_EQ(std::string(g.text).size(), 1u) << g.code;
+        EXPECT_EQ(static_cast<unsigned char>(g.text[0]), g.code);
+    }
 }
 
 // Keys the menu refuses leave every cell and pixel as it was.
@@ -273,6 +295,44 @@ TEST(MainMenuThroughStartUp, TheWholeProgramShowsTheSameMenuAndRefusesAlike) {
     ASSERT_NE(knock, t.end());
     EXPECT_GT(knock->start_ms, buzzes[1].start_ms);
 }
+
+// Each function of the menu, entered and left through the whole program: whatever display it
+// leaves behind, the menu that follows is the menu of start-up, cell for cell and pixel for
+// pixel.
+struct ReturnCase {
+    const char* name;
+    const char* into;        // keys from the main menu into the function
+    const char* insideMode;  // the display the function shows before it is left
+    const char* out;         // keys that leave it again
+};
+
+class MenuAfterAFunction : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(MenuAfterAFunction, IsDrawnAgainInFull) {
+    const ReturnCase& c = GetParam();
+    test_support::TempDir games;
+    games.write("PGAME1.GAM", std::string("B0404\r\nW1616\r\n9    \r\n"));
+    const test_support::RunResult run =
+        test_support::runHeadless(test_support::keysToMainMenu() + "<SNAP:menu>" + c.into +
+                                      "<SNAP:inside>" + c.out + "<SNAP:back>",
+                                  games.path());
+    ASSERT_TRUE(run.hasSnapshot("back")) << run.stderrText;
+    EXPECT_EQ(run.snapshot("inside").mode, c.insideMode);
+    EXPECT_EQ(readFile(run.outDir / "back.json"), readFile(run.outDir / "menu.json"));
+    EXPECT_EQ(readFile(run.outDir / "back.png"), readFile(run.outDir / "menu.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuAfterAFunction,
+    ::testing::Values(ReturnCase{"Catalogue", "1", "text80", "<ESC>"},
+                      ReturnCase{"ReplayOnTheBoard", "11+", "graphics", "<ESC><ESC>"},
+                      ReturnCase{"ResultPanel", "11++", "graphics", "<ESC><ESC>"},
+                      ReturnCase{"UserGames", "2", "text80", "<ESC>"},
+                      ReturnCase{"MissingUserGame", "21", "text80", "x<ESC>"},
+                      ReturnCase{"RecordNewGame", "3", "text80", ""}),
+    [](const ::testing::TestParamInfo<ReturnCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace kifuban

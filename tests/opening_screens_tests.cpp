@@ -98,7 +98,8 @@ TEST_F(OpeningScreens, NoticeFillsItsRowsInTheirColours) {
     EXPECT_EQ(textAt(snap, 2, 21, 3), "NOT");
     for (int row = 1; row <= 25; ++row) {
         const auto [first, last] = inkedSpan(snap, row);
-        EXPECT_TRUE(first == 0 || first == 5 || (row > 20 && first == 61)) << "row " << row;
+        // Below row 20 only the contact lines are left, from column 61.
+        EXPECT_TRUE(first == 0 || (row <= 20 ? first == 5 : first == 61)) << "row " << row;
         EXPECT_LE(last, 79) << "row " << row;
     }
 
@@ -218,7 +219,8 @@ TEST_F(OpeningScreens, TitleShowsGoInBlocksInsideABlinkingDottedFrame) {
                 EXPECT_TRUE(cell.blink) << where;
             } else if (row == 1 && column >= 14 && column < 29) {
                 EXPECT_EQ(cell.code, static_cast<unsigned char>("In other words,"[column - 14]));
-                EXPECT_EQ(cell.fg, LightBlue);
+                EXPECT_EQ(cell.fg, LightBlue) << where;
+                EXPECT_FALSE(cell.blink) << where;
             } else if (row == 23 && column >= 5 && column <= 35) {
                 const char expected =
                     column == 35 ? '!' : tagLine[static_cast<std::size_t>(column - 5)];

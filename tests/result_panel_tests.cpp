@@ -10,6 +10,7 @@
 #include "platform/colours.h"
 #include "platform/headless/key_script.h"
 #include "records/game_file.h"
+#include "records/user_index.h"
 #include "replay/replay_engine.h"
 #include "tests/replay_fixtures.h"
 
@@ -74,6 +75,38 @@ TEST(ResultPanelScreen, RefusesEveryKeyButEscAndThenReturnsToTheMenu) {
     ScreenRun back = proMenu(games, "1x<ESC>");
     EXPECT_EQ(back.cues(), (Cues{"Accept", "Reject", "Leave"}));
     EXPECT_EQ(allCells(back.screen()), allCells(fresh.screen()));
+}
+
+// A user game's result is its winner field, printed whole: the trailing blanks overwrite the
+// legend's line under it in the cell grid, in the result's colour.
+TEST(ResultPanelScreen, PrintsAUserGamesWinnerWithItsTrailingBlanks) {
+    TempDir games;
+    {
+        ScopedWorkDir inGames(games.path());
+        RecordFiles files;
+        UserIndex index;
+        loadUserIndex(index, files);
+        writeIndexRecord(index, files, "Honda", "Ito", "May 1, 1990", "Black");
+    }
+    games.write("UGAME1.GAM", gameBytes({"B0505", "9    "}));
+    ScreenRun board = runScreen(games, "1", [](Program& p) {
+        loadUserIndex(p.index, p.files);
+        closeUserIndex(p.files);
+        UserGameMenu(p);
+    });
+    ASSERT_EQ(board.screen().mode(), VideoMode::Graphics);
+    ASSERT_NE(cellText(board.screen(), 20, 66, 14), std::string(14, ' '))
+        << "the legend's line is where the result goes";
+
+    ScreenRun run = runScreen(games, "1+", [](Program& p) {
+        loadUserIndex(p.index, p.files);
+        closeUserIndex(p.files);
+        UserGameMenu(p);
+    });
+    EXPECT_EQ(cellText(run.screen(), 19, 66, 12), "-- Result --");
+    EXPECT_EQ(cellText(run.screen(), 20, 65, 14), "Black         ");
+    for (int column = 65; column <= 78; ++column)
+        EXPECT_EQ(run.screen().cell(20, column).fg, LightCyan) << column;
 }
 
 // Notes, for every tone queued, whether the replay's game file was open at that moment.
