@@ -84,13 +84,23 @@ TEST_F(SgfTool, ConvertPutsHandicapStonesFirstAndSkipsPassesWithAWarning) {
 
 TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
     struct Case {
-        const char* sgf;
+        std::string sgf;
         const char* place;  // ":line:column"
     };
-    const Case cases[] = {{"(;B[pd]\n;W[pd])", ":2:3"},        // occupied point
-                          {"(;B[pd]\n;W[dp\n", ":2:3"},        // unclosed value
-                          {"(;SZ[9];B[cc])", ":1:5"},          // small board
-                          {"(;B[pd];AW[dd];W[dp])", ":1:9"}};  // white set-up stones
+    using namespace std::string_literals;
+    // The start of a program file: a "(" among its bytes opens what looks like a game.
+    const std::string binary =
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0(;\x03\xc8\xff"s;
+    const Case cases[] = {{"(;B[pd]\n;W[pd])", ":2:3"},       // occupied point
+                          {"(;B[pd]\n;W[dp\n", ":2:3"},       // unclosed value
+                          {"(;SZ[9];B[cc])", ":1:5"},         // small board
+                          {"(;FF[4]SZ[13];B[cc])", ":1:10"},  // another small board
+                          {"(;B[pd];AW[dd];W[dp])", ":1:9"},  // white set-up stones later on
+                          {"(;AW[dd]AB[pp];B[dp])", ":1:3"},  // white set-up stones in the root
+                          {"(;B[pd]\n;W[dz])", ":2:3"},       // bad coordinate
+                          {"", ":1:1"},                       // empty file
+                          {binary, ":1:13"}};
     for (const Case& c : cases) {
         const fs::path sgf = write("bad.sgf", c.sgf);
         write("KEEP.GAM", "old");
@@ -107,6 +117,24 @@ TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind(path("none.sgf") + ": cannot read", 0), 0U) << missing.err;
     EXPECT_FALSE(fs::exists(path("NEW.GAM")));
+}
+
+TEST_F(SgfTool, AFolderIsNeitherReadNorWrittenAsAFile) {
+    const fs::path sgf = write("game.sgf", CornerCapture);
+    fs::create_directory(path("folder"));
+    const ToolRun in = tool({"convert", path("folder"), "-o", path("NEW.GAM")});
+    EXPECT_EQ(in.status, 1);
+    EXPECT_EQ(in.err, path("folder") + ": cannot read: Is a directory\n");
+    EXPECT_FALSE(fs::exists(path("NEW.GAM")));
+    for (const std::string& out : {path("folder"), path("folder") + "/"}) {
+        const ToolRun run = tool({"convert", sgf.string(), "-o", out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, out + ": cannot write: Is a directory\n");
+        EXPECT_TRUE(fs::is_empty(path("folder")));
+    }
+    const ToolRun check = tool({"check", path("folder")});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err, path("folder") + ": cannot read: Is a directory\n");
 }
 
 TEST_F(SgfTool, EveryCommandHasHelpAndRefusesBadArguments) {
