@@ -260,7 +260,8 @@ int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         out << "slot " << written << ": " << shownDir << slotFileName(written) << " ("
             << summary(converted.records) << ")\n";
     } catch (const FatalError& e) {
-        throw Failure{shownDir + e.what()};
+        // The message names the index file already; say which folder it is in.
+        throw Failure{(dir == "." ? std::string() : dir + ": ") + e.what()};
     }
     return 0;
 }

@@ -249,6 +249,20 @@ TEST_F(SgfTool, ImportWithNoFreeSlotChangesNothingAndExitsWithOne) {
     EXPECT_EQ(names, (std::vector<std::string>{"UFILE.GAM", "g.sgf"}));
 }
 
+TEST_F(SgfTool, ImportIntoAFolderThatCannotHoldGamesFailsInOneLine) {
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    fs::create_directories(dir.path() / "odd" / "UFILE.GAM");  // the index is a folder
+    for (const std::string& folder : {path("none"), sgf.string(), path("odd")}) {
+        const ToolRun run = tool({"import", sgf.string(), "--dir", folder});
+        EXPECT_EQ(run.status, 1) << folder;
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind(folder + ": ", 0), 0U) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "odd" / "UGAME1.GAM"));
+    EXPECT_NE(tool({"import", sgf.string(), "--dir", path("odd")}).err.find("UFILE.GAM"),
+              std::string::npos);
+}
+
 TEST_F(SgfTool, ABadRecordIsNotImported) {
     const fs::path sgf = write("g.sgf", "(;B[pd];W[pd])");
     const ToolRun run = tool({"import", sgf.string(), "--dir", dir.path().string()});
