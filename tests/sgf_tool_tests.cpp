@@ -82,6 +82,55 @@ TEST_F(SgfTool, ConvertPutsHandicapStonesFirstAndSkipsPassesWithAWarning) {
         << run.err;
 }
 
+// Small hand-written games through `convert`: the records, and a part of each warning.
+struct ConvertCase {
+    const char* label;
+    const char* sgf;
+    std::string records;
+    std::vector<std::string> warnings;
+};
+
+class ConvertFixtures : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertFixtures, GiveTheseRecordsAndWarnings) {
+    const ConvertCase& c = GetParam();
+    const TempDir dir;
+    const fs::path sgf = dir.write("game.sgf", c.sgf);
+    const fs::path out = dir.path() / "OUT.GAM";
+    const ToolRun run = tool({"convert", sgf.string(), "-o", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(out), c.records);
+    EXPECT_EQ(lineCount(run.err), static_cast<int>(c.warnings.size())) << run.err;
+    for (const std::string& warning : c.warnings) {
+        EXPECT_NE(run.err.find(": warning: " + warning), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(tool({"check", out.string()}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertFixtures,
+    ::testing::Values(
+        // Black takes the ko at cb, White takes back at once.
+        ConvertCase{"KoCaptureAndRecapture",
+                    "(;B[ba];W[ca];B[ab];W[bb];B[bc];W[db];B[jj];W[cc];B[cb];W[bb])",
+                    lines({"B0201", "W0301", "B0102", "W0202", "B0203", "W0402", "B1010", "W0303",
+                           "B0302", "E0202", "W0202", "E0302", "99   "}),
+                    {}},
+        ConvertCase{"TwoStringsAtOnce",
+                    "(;B[ab];W[aa];B[cb];W[ca];B[da];W[jj];B[ba])",
+                    lines({"B0102", "W0101", "B0302", "W0301", "B0401", "W1010", "B0201", "E0101",
+                           "E0301", "99   "}),
+                    {}},
+        ConvertCase{"Suicide",
+                    "(;B[jj];W[ba];B[kk];W[ab];B[aa])",
+                    lines({"B1010", "W0201", "B1111", "W0102", "B0101", "E0101", "99   "}),
+                    {"move 5 (Black at aa) is a suicide"}},
+        ConvertCase{"VariationsInACollection",
+                    "(;B[pd](;W[dp])(;W[dd]))\n(;B[aa])",
+                    lines({"B1604", "W0416", "99   "}),
+                    {"the file holds 2 games", "the game has variations"}}),
+    [](const ::testing::TestParamInfo<ConvertCase>& param) { return param.param.label; });
+
 TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
     struct Case {
         std::string sgf;
