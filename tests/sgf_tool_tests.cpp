@@ -2,6 +2,7 @@
 // exit statuses, and that a failing command leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -50,6 +51,15 @@ int lineCount(const std::string& text) {
     for (char c : text)
         n += c == '\n' ? 1 : 0;
     return n;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> fileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Black's first stone in the corner is taken by White's second move.
@@ -275,6 +285,20 @@ TEST_F(SgfTool, ImportIntoAFreshFolderFillsSlotOneAsTheRecorderWould) {
     EXPECT_EQ(next.out.rfind("slot 2: " + games.string() + "/UGAME2.GAM", 0), 0U) << next.out;
     EXPECT_EQ(readFile(games / "UFILE.GAM").substr(IndexRecordLength),
               "Player #1  Player #2  Date unknown Winner unknown");
+    EXPECT_EQ(fileNames(games),
+              (std::vector<std::string>{"UFILE.GAM", "UGAME1.GAM", "UGAME2.GAM"}));
+}
+
+TEST_F(SgfTool, ImportReplacesALinkInTheSlotsPlaceAndLeavesWhatItPointedAt) {
+    const fs::path games = dir.path() / "games";
+    fs::create_directory(games);
+    const fs::path elsewhere = write("elsewhere.txt", "keep me");
+    fs::create_symlink(elsewhere, games / "UGAME1.GAM");
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    ASSERT_EQ(tool({"import", sgf.string(), "--dir", games.string()}).status, 0);
+    EXPECT_FALSE(fs::is_symlink(games / "UGAME1.GAM"));
+    EXPECT_EQ(readFile(elsewhere), "keep me");
+    EXPECT_EQ(fileNames(games), (std::vector<std::string>{"UFILE.GAM", "UGAME1.GAM"}));
 }
 
 TEST_F(SgfTool, ImportWithNoFreeSlotChangesNothingAndExitsWithOne) {
@@ -284,18 +308,12 @@ TEST_F(SgfTool, ImportWithNoFreeSlotChangesNothingAndExitsWithOne) {
     }
     write("UFILE.GAM", full);
     const fs::path sgf = write("g.sgf", CornerCapture);
-    const auto before = fs::directory_iterator(dir.path());
     const ToolRun run = tool({"import", sgf.string(), "--dir", dir.path().string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lineCount(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("UFILE.GAM"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(dir.path() / "UFILE.GAM"), full);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"UFILE.GAM", "g.sgf"}));
+    EXPECT_EQ(fileNames(dir.path()), (std::vector<std::string>{"UFILE.GAM", "g.sgf"}));
 }
 
 TEST_F(SgfTool, ImportIntoAFolderThatCannotHoldGamesFailsInOneLine) {
