@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,14 +74,14 @@ void ConvertAll18(benchmark::State& state) {
     fs::remove_all(out);
     state.SetItemsProcessed(state.iterations() * 18);
 }
-BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// GNU Go in GTP mode loading the same 18 records, one process for all of them.
-void GnuGoLoadAll18(benchmark::State& state) {
-    const std::vector<std::string> files = records();
+// GNU Go in GTP mode, one process that loads `files` (none: it only starts and quits).
+// Real time, since the work happens in the child process.
+void runGnuGo(benchmark::State& state, const std::vector<std::string>& files) {
     const std::string gnugo = gnugoPath();
-    if (files.size() != 18 || gnugo.empty()) {
-        state.SkipWithError("GNU Go or the 18 public game records are missing");
+    if (gnugo.empty()) {
+        state.SkipWithError("GNU Go is not installed");
         return;
     }
     std::string script;
@@ -112,8 +113,26 @@ void GnuGoLoadAll18(benchmark::State& state) {
         }
     }
     fs::remove(scriptFile);
-    state.SetItemsProcessed(state.iterations() * 18);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
 }
-BENCHMARK(GnuGoLoadAll18)->Unit(benchmark::kMillisecond);
+
+// GNU Go loading the same 18 records; each is replayed with captures, as convert does.
+void GnuGoLoadAll18(benchmark::State& state) {
+    const std::vector<std::string> files = records();
+    if (files.size() != 18) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    runGnuGo(state, files);
+}
+BENCHMARK(GnuGoLoadAll18)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// GNU Go starting and quitting without loading anything: its share of GnuGoLoadAll18 that
+// is process start-up, not reading records. Convert runs in this process and has none, so
+// the fair ratio is (GnuGoLoadAll18 - GnuGoStartOnly) / ConvertAll18.
+void GnuGoStartOnly(benchmark::State& state) {
+    runGnuGo(state, {});
+}
+BENCHMARK(GnuGoStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

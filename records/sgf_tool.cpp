@@ -76,7 +76,15 @@ std::string placeText(const std::string& file, SgfPosition where) {
     return file + ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
 }
 
+// A folder opens as a stream and then reads as an empty file; name it for what it is.
+void refuseFolder(const std::string& path, const char* action) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw Failure{path + ": cannot " + action + ": " + std::strerror(EISDIR)};
+}
+
 std::string readWholeFile(const std::string& path) {
+    refuseFolder(path, "read");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Failure{path + ": cannot read: " + std::strerror(errno)};
@@ -89,6 +97,7 @@ std::string readWholeFile(const std::string& path) {
 
 // Writes the whole file under a temporary name beside it, then renames it into place.
 void writeWholeFile(const std::string& path, const std::string& bytes) {
+    refuseFolder(path, "write");
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
@@ -251,7 +260,8 @@ int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         out << "slot " << written << ": " << shownDir << slotFileName(written) << " ("
             << summary(converted.records) << ")\n";
     } catch (const FatalError& e) {
-        throw Failure{shownDir + e.what()};
+        // The message names the index file already; say which folder it is in.
+        throw Failure{(dir == "." ? std::string() : dir + ": ") + e.what()};
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // exit statuses, and that a failing command leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -52,6 +53,15 @@ int lineCount(const std::string& text) {
     return n;
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> fileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Black's first stone in the corner is taken by White's second move.
 constexpr char CornerCapture[] = "(;PB[Ann Black]PW[Bob White];B[aa];W[ba];B[pd];W[ab];B[dp])";
 
@@ -82,15 +92,74 @@ TEST_F(SgfTool, ConvertPutsHandicapStonesFirstAndSkipsPassesWithAWarning) {
         << run.err;
 }
 
+// Small hand-written games through `convert`: the records, and a part of each warning.
+struct ConvertCase {
+    const char* label;
+    const char* sgf;
+    std::string records;
+    std::vector<std::string> warnings;
+};
+
+class ConvertFixtures : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertFixtures, GiveTheseRecordsAndWarnings) {
+    const ConvertCase& c = GetParam();
+    const TempDir dir;
+    const fs::path sgf = dir.write("game.sgf", c.sgf);
+    const fs::path out = dir.path() / "OUT.GAM";
+    const ToolRun run = tool({"convert", sgf.string(), "-o", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(out), c.records);
+    EXPECT_EQ(lineCount(run.err), static_cast<int>(c.warnings.size())) << run.err;
+    for (const std::string& warning : c.warnings) {
+        EXPECT_NE(run.err.find(": warning: " + warning), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(tool({"check", out.string()}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertFixtures,
+    ::testing::Values(
+        // Black takes the ko at cb, White takes back at once.
+        ConvertCase{"KoCaptureAndRecapture",
+                    "(;B[ba];W[ca];B[ab];W[bb];B[bc];W[db];B[jj];W[cc];B[cb];W[bb])",
+                    lines({"B0201", "W0301", "B0102", "W0202", "B0203", "W0402", "B1010", "W0303",
+                           "B0302", "E0202", "W0202", "E0302", "99   "}),
+                    {}},
+        ConvertCase{"TwoStringsAtOnce",
+                    "(;B[ab];W[aa];B[cb];W[ca];B[da];W[jj];B[ba])",
+                    lines({"B0102", "W0101", "B0302", "W0301", "B0401", "W1010", "B0201", "E0101",
+                           "E0301", "99   "}),
+                    {}},
+        ConvertCase{"Suicide",
+                    "(;B[jj];W[ba];B[kk];W[ab];B[aa])",
+                    lines({"B1010", "W0201", "B1111", "W0102", "B0101", "E0101", "99   "}),
+                    {"move 5 (Black at aa) is a suicide"}},
+        ConvertCase{"VariationsInACollection",
+                    "(;B[pd](;W[dp])(;W[dd]))\n(;B[aa])",
+                    lines({"B1604", "W0416", "99   "}),
+                    {"the file holds 2 games", "the game has variations"}}),
+    [](const ::testing::TestParamInfo<ConvertCase>& param) { return param.param.label; });
+
 TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
     struct Case {
-        const char* sgf;
+        std::string sgf;
         const char* place;  // ":line:column"
     };
-    const Case cases[] = {{"(;B[pd]\n;W[pd])", ":2:3"},        // occupied point
-                          {"(;B[pd]\n;W[dp\n", ":2:3"},        // unclosed value
-                          {"(;SZ[9];B[cc])", ":1:5"},          // small board
-                          {"(;B[pd];AW[dd];W[dp])", ":1:9"}};  // white set-up stones
+    using namespace std::string_literals;
+    // The start of a program file: a "(" among its bytes opens what looks like a game.
+    const std::string binary =
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0(;\x03\xc8\xff"s;
+    const Case cases[] = {{"(;B[pd]\n;W[pd])", ":2:3"},       // occupied point
+                          {"(;B[pd]\n;W[dp\n", ":2:3"},       // unclosed value
+                          {"(;SZ[9];B[cc])", ":1:5"},         // small board
+                          {"(;FF[4]SZ[13];B[cc])", ":1:10"},  // another small board
+                          {"(;B[pd];AW[dd];W[dp])", ":1:9"},  // white set-up stones later on
+                          {"(;AW[dd]AB[pp];B[dp])", ":1:3"},  // white set-up stones in the root
+                          {"(;B[pd]\n;W[dz])", ":2:3"},       // bad coordinate
+                          {"", ":1:1"},                       // empty file
+                          {binary, ":1:13"}};
     for (const Case& c : cases) {
         const fs::path sgf = write("bad.sgf", c.sgf);
         write("KEEP.GAM", "old");
@@ -107,6 +176,24 @@ TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind(path("none.sgf") + ": cannot read", 0), 0U) << missing.err;
     EXPECT_FALSE(fs::exists(path("NEW.GAM")));
+}
+
+TEST_F(SgfTool, AFolderIsNeitherReadNorWrittenAsAFile) {
+    const fs::path sgf = write("game.sgf", CornerCapture);
+    fs::create_directory(path("folder"));
+    const ToolRun in = tool({"convert", path("folder"), "-o", path("NEW.GAM")});
+    EXPECT_EQ(in.status, 1);
+    EXPECT_EQ(in.err, path("folder") + ": cannot read: Is a directory\n");
+    EXPECT_FALSE(fs::exists(path("NEW.GAM")));
+    for (const std::string& out : {path("folder"), path("folder") + "/"}) {
+        const ToolRun run = tool({"convert", sgf.string(), "-o", out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, out + ": cannot write: Is a directory\n");
+        EXPECT_TRUE(fs::is_empty(path("folder")));
+    }
+    const ToolRun check = tool({"check", path("folder")});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err, path("folder") + ": cannot read: Is a directory\n");
 }
 
 TEST_F(SgfTool, EveryCommandHasHelpAndRefusesBadArguments) {
@@ -198,6 +285,20 @@ TEST_F(SgfTool, ImportIntoAFreshFolderFillsSlotOneAsTheRecorderWould) {
     EXPECT_EQ(next.out.rfind("slot 2: " + games.string() + "/UGAME2.GAM", 0), 0U) << next.out;
     EXPECT_EQ(readFile(games / "UFILE.GAM").substr(IndexRecordLength),
               "Player #1  Player #2  Date unknown Winner unknown");
+    EXPECT_EQ(fileNames(games),
+              (std::vector<std::string>{"UFILE.GAM", "UGAME1.GAM", "UGAME2.GAM"}));
+}
+
+TEST_F(SgfTool, ImportReplacesALinkInTheSlotsPlaceAndLeavesWhatItPointedAt) {
+    const fs::path games = dir.path() / "games";
+    fs::create_directory(games);
+    const fs::path elsewhere = write("elsewhere.txt", "keep me");
+    fs::create_symlink(elsewhere, games / "UGAME1.GAM");
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    ASSERT_EQ(tool({"import", sgf.string(), "--dir", games.string()}).status, 0);
+    EXPECT_FALSE(fs::is_symlink(games / "UGAME1.GAM"));
+    EXPECT_EQ(readFile(elsewhere), "keep me");
+    EXPECT_EQ(fileNames(games), (std::vector<std::string>{"UFILE.GAM", "UGAME1.GAM"}));
 }
 
 TEST_F(SgfTool, ImportWithNoFreeSlotChangesNothingAndExitsWithOne) {
@@ -207,18 +308,26 @@ TEST_F(SgfTool, ImportWithNoFreeSlotChangesNothingAndExitsWithOne) {
     }
     write("UFILE.GAM", full);
     const fs::path sgf = write("g.sgf", CornerCapture);
-    const auto before = fs::directory_iterator(dir.path());
     const ToolRun run = tool({"import", sgf.string(), "--dir", dir.path().string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lineCount(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("UFILE.GAM"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(dir.path() / "UFILE.GAM"), full);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(fileNames(dir.path()), (std::vector<std::string>{"UFILE.GAM", "g.sgf"}));
+}
+
+TEST_F(SgfTool, ImportIntoAFolderThatCannotHoldGamesFailsInOneLine) {
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    fs::create_directories(dir.path() / "odd" / "UFILE.GAM");  // the index is a folder
+    for (const std::string& folder : {path("none"), sgf.string(), path("odd")}) {
+        const ToolRun run = tool({"import", sgf.string(), "--dir", folder});
+        EXPECT_EQ(run.status, 1) << folder;
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind(folder + ": ", 0), 0U) << run.err;
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"UFILE.GAM", "g.sgf"}));
+    EXPECT_FALSE(fs::exists(dir.path() / "odd" / "UGAME1.GAM"));
+    EXPECT_NE(tool({"import", sgf.string(), "--dir", path("odd")}).err.find("UFILE.GAM"),
+              std::string::npos);
 }
 
 TEST_F(SgfTool, ABadRecordIsNotImported) {
