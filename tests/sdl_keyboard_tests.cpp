@@ -49,41 +49,10 @@ TEST_F(SdlKeyboardTest, TypedAheadKeysComeInTheOrderTypedAndWindowKeysAreKeptBac
     pushText("a");
     pushKeyDown(SDLK_F11);  // no PC key: dropped
     pushKeyDown(SDLK_RETURN);
-    pushKeyDown(SDLK_RETURN);
+    pushKeyDown(SDLK_RETURN, KMOD_NONE, true);  // a held key repeats
     pushText("xy");
 
     const Key expected[] = {{0, 72}, {130, 0}, {'a', 0}, {13, 0}, {13, 0}, {'x', 0}, {'y', 0}};
-    for (const Key& key : expected) {
-        EXPECT_EQ(keyboard.waitKey(), key);
-    }
-    EXPECT_EQ(keyboard.pollKey(), std::nullopt);
-}
-
-TEST_F(SdlKeyboardTest, AHeldKeyRepeatsOnlyWhileNoKeyWaits) {
-    // Repeats while the program keeps up: each is taken.
-    pushKeyDown(SDLK_PLUS);
-    pushText("+");
-    EXPECT_EQ(keyboard.waitKey(), (Key{'+', 0}));
-    pushKeyDown(SDLK_PLUS, KMOD_NONE, true);
-    pushText("+");
-    EXPECT_EQ(keyboard.waitKey(), (Key{'+', 0}));
-    pushKeyDown(SDLK_DOWN, KMOD_NONE, true);
-    EXPECT_EQ(keyboard.waitKey(), (Key{0, 80}));
-
-    // Repeats that come while a key waits are not stored up, characters and scan codes
-    // alike; a key pressed anew is always kept, and so is the text that follows it.
-    pushKeyDown(SDLK_PLUS);
-    pushText("+");
-    pushKeyDown(SDLK_PLUS, KMOD_NONE, true);
-    pushText("+");
-    pushKeyDown(SDLK_PLUS, KMOD_NONE, true);
-    pushText("+");
-    pushKeyDown(SDLK_DOWN);
-    pushKeyDown(SDLK_DOWN, KMOD_NONE, true);
-    pushKeyDown(SDLK_MINUS);
-    pushText("-");
-    pushText("9");  // text without a key press of its own (an input method): kept
-    const Key expected[] = {{'+', 0}, {0, 80}, {'-', 0}, {'9', 0}};
     for (const Key& key : expected) {
         EXPECT_EQ(keyboard.waitKey(), key);
     }

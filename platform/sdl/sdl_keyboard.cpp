@@ -23,23 +23,17 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: {
             const SDL_Keycode keycode = event.key.keysym.sym;
             const std::uint16_t modifiers = event.key.keysym.mod;
-            // The character of this key, if it has one, follows as a text event.
-            textIsRepeat_ = event.key.repeat != 0;
             if (isFullscreenToggle(keycode, modifiers)) {
                 if (display_ != nullptr && event.key.repeat == 0)
                     display_->toggleFullscreen();
             } else if (const auto key = mapKeyDown(keycode, modifiers)) {
-                if (!textIsRepeat_ || keys_.empty())
-                    keys_.push_back(*key);
+                keys_.push_back(*key);
             }
             break;
         }
         case SDL_TEXTINPUT:
-            if (!textIsRepeat_ || keys_.empty()) {
-                for (const Key& key : mapTextInput(event.text.text))
-                    keys_.push_back(key);
-            }
-            textIsRepeat_ = false;
+            for (const Key& key : mapTextInput(event.text.text))
+                keys_.push_back(key);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)

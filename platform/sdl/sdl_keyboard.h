@@ -37,11 +37,6 @@ class SdlKeyboard : public Keyboard, public WaitService {
     const Screen& screen_;
     SdlDisplay* display_;
     std::deque<Key> keys_;
-    // A held key's repeats are taken only while no key waits: they say "still held", and
-    // stored up while the program is busy they would run on long after the key is let go
-    // (holding "+" to the end of a game would leave a queue of refused keys, each with its
-    // cue). Keys pressed one by one are all kept.
-    bool textIsRepeat_ = false;
     bool closed_ = false;
 };
 
