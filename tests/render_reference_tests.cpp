@@ -21,10 +21,8 @@ int referencePixel(const Screen& screen, bool blinkVisible, int x, int y) {
     const bool cursor = screen.cursorVisible() && blinkVisible && row == screen.cursorRow() &&
                         column == screen.cursorColumn() && gy >= CellHeight - 2;
     const bool glyphShown = !cell.blink || blinkVisible;
-    const bool lit =
-        cursor ||
-        (glyphShown &&
-         ((cp437Glyphs()[cell.code][static_cast<std::size_t>(gy)] >> (7 - gx)) & 1u) != 0);
+    const unsigned glyphRow = cp437Glyphs()[cell.code][static_cast<std::size_t>(gy)];
+    const bool lit = cursor || (glyphShown && ((glyphRow >> (7 - gx)) & 1u) != 0);
     return lit ? cell.fg : cell.bg;
 }
 
