@@ -33,6 +33,9 @@ class Picture {
         return x >= 0 && y >= 0 && x < ScreenWidth && y < ScreenHeight;
     }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // The ScreenWidth pixels of row y (0 to ScreenHeight - 1), for writers that fill whole
+    // rows at a time and do their own clipping.
+    std::uint8_t* row(int y) { return pixels_.data() + index(0, y); }
     bool operator==(const Picture&) const = default;
 
   private:

@@ -2,6 +2,8 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/font.h"
@@ -168,29 +170,75 @@ void Screen::putImage(int x, int y, const SavedImage& image) {
     kifuban::putImage(picture_, x, y, image);
 }
 
+namespace {
+
+// Eight pixels as bytes: 0xFF where the foreground shows, 0 where the background does.
+using PixelMask = std::array<std::uint8_t, 8>;
+
+// masks[bits]: the eight pixels of a glyph row (bit 7 leftmost). With wide, the four low
+// bits only, each pixel twice: half of a 40-column cell row.
+constexpr std::array<PixelMask, 256> makeMasks(bool wide) {
+    std::array<PixelMask, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (unsigned x = 0; x < 8; ++x) {
+            const unsigned bit = wide ? 3 - x / 2 : 7 - x;
+            masks[bits][x] = ((bits >> bit) & 1u) != 0 ? 0xFF : 0x00;
+        }
+    }
+    return masks;
+}
+
+constexpr std::array<PixelMask, 256> NarrowMasks = makeMasks(false);
+constexpr std::array<PixelMask, 256> WideMasks = makeMasks(true);
+
+constexpr std::uint64_t repeated(std::uint8_t colour) {
+    return std::uint64_t{colour} * 0x0101010101010101u;
+}
+
+// Writes eight pixels: the foreground where the mask is set, the background elsewhere, as
+// one 8-byte store (fg and bg are the same in every byte, so byte order does not matter).
+inline void store(std::uint8_t* target, const PixelMask& mask, std::uint64_t fg, std::uint64_t bg) {
+    std::uint64_t select = 0;
+    std::memcpy(&select, mask.data(), sizeof select);
+    const std::uint64_t pixels = (fg & select) | (bg & ~select);
+    std::memcpy(target, &pixels, sizeof pixels);
+}
+
+}  // namespace
+
 void renderScreen(const Screen& screen, bool blinkVisible, Picture& out) {
     if (screen.mode() == VideoMode::Graphics) {
         out = screen.picture();
         return;
     }
-    const int scale = screen.mode() == VideoMode::Text40 ? 2 : 1;
+    // Every text cell lies wholly inside the picture (80 x 8 = 40 x 16 = 640 pixels across,
+    // 25 x 14 = 350 down), so rows are written without clipping.
+    const bool wide = screen.mode() == VideoMode::Text40;
+    const int cellPixels = wide ? 2 * CellWidth : CellWidth;
     const auto& glyphs = cp437Glyphs();
+    const bool cursorShown = screen.cursorVisible() && blinkVisible;
     for (int row = 1; row <= TextRows; ++row) {
+        const int y0 = (row - 1) * CellHeight;
         for (int column = 1; column <= screen.columns(); ++column) {
             const TextCell& cell = screen.cell(row, column);
             const bool showGlyph = !cell.blink || blinkVisible;
             const Glyph& glyph = glyphs[cell.code];
-            const int x0 = (column - 1) * CellWidth * scale;
-            const int y0 = (row - 1) * CellHeight;
-            const bool cursorHere = screen.cursorVisible() && blinkVisible &&
-                                    row == screen.cursorRow() && column == screen.cursorColumn();
+            const bool cursorHere =
+                cursorShown && row == screen.cursorRow() && column == screen.cursorColumn();
+            const std::uint64_t fg = repeated(cell.fg);
+            const std::uint64_t bg = repeated(cell.bg);
+            const auto x0 = static_cast<std::size_t>((column - 1) * cellPixels);
             for (int y = 0; y < CellHeight; ++y) {
                 unsigned bits = showGlyph ? glyph[static_cast<std::size_t>(y)] : 0u;
+                // The cursor is an underline over the cell's two bottom pixel rows.
                 if (cursorHere && y >= CellHeight - 2)
                     bits = 0xFF;
-                for (int x = 0; x < CellWidth * scale; ++x) {
-                    const bool on = (bits >> (7 - x / scale)) & 1u;
-                    out.set(x0 + x, y0 + y, on ? cell.fg : cell.bg);
+                std::uint8_t* target = out.row(y0 + y) + x0;
+                if (wide) {
+                    store(target, WideMasks[bits >> 4], fg, bg);
+                    store(target + CellWidth, WideMasks[bits & 15u], fg, bg);
+                } else {
+                    store(target, NarrowMasks[bits], fg, bg);
                 }
             }
         }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <exception>
 #include <optional>
 #include <ostream>
 
@@ -71,7 +72,9 @@ int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostre
         // The queued tones sound to their end while the window is still open.
         tones.playOut();
         return 0;
-    } catch (const FatalError& e) {
+    } catch (const std::exception& e) {
+        // FatalError, and anything else that escapes the program (out of memory, say): an
+        // error stop with its one-line report, never an abort.
         files.closeAllFiles();
         // The display is given back before the report, so that it can be read.
         display->close();
