@@ -3,7 +3,6 @@
 #include "records/sgf_reader.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kifuban {
 
@@ -43,11 +42,14 @@ class Scanner {
     SgfPosition where_;
 };
 
+// White space and letters as the C locale has them, tested here rather than through the C
+// library: the reader stays the same whatever locale a host program sets, and these run for
+// every byte of the text.
 bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool isLetter(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::string describe(char c) {
