@@ -2,6 +2,7 @@
 // line of the first game. The input is UTF-8 text (see sgf_text.h for getting there).
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,21 +57,32 @@ struct SgfProperty {
     SgfPosition where;
 };
 
+// A node's properties and children are views into its collection's tables.
 struct SgfNode {
-    std::vector<SgfProperty> properties;
+    std::span<const SgfProperty> properties;
     SgfPosition where;
-    int parent = -1;            // index in SgfCollection::nodes; -1 for a game's root
-    std::vector<int> children;  // first child first: the main line follows children[0]
+    int parent = -1;                // index in SgfCollection::nodes; -1 for a game's root
+    std::span<const int> children;  // first child first: the main line follows children[0]
 
     const SgfProperty* find(std::string_view name) const;
 };
 
 // All games of a file. Nodes are kept in one flat table, so that deeply nested variations
-// neither recurse while reading nor while being destroyed.
+// neither recurse while reading nor while being destroyed; their properties and children in
+// two more, so that a node costs no allocations of its own. It moves but does not copy,
+// since the nodes point into its tables.
 struct SgfCollection {
     std::vector<SgfNode> nodes;
     std::vector<int> roots;  // the root node of each game
     std::vector<SgfWarning> warnings;
+    std::vector<SgfProperty> propertyTable;  // by node, each node's in the order of the text
+    std::vector<int> childTable;             // by parent, each node's in the order of the text
+
+    SgfCollection() = default;
+    SgfCollection(SgfCollection&&) = default;
+    SgfCollection& operator=(SgfCollection&&) = default;
+    SgfCollection(const SgfCollection&) = delete;
+    SgfCollection& operator=(const SgfCollection&) = delete;
 };
 
 // Builds the games from the tokens. Tolerates a ";" with no properties before ")" and a last
