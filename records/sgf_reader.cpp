@@ -158,6 +158,9 @@ const SgfProperty* SgfNode::find(std::string_view name) const {
 
 namespace {
 
+// The game information and set-up of a root node, a guess at most files' count.
+constexpr std::size_t RootProperties = 16;
+
 // The properties and children of each node, gathered in one table each, ordered by node:
 // a node's spans point into them. The order within a node stays the order of the text.
 template <typename Item>
@@ -187,7 +190,10 @@ SgfCollection parseSgf(std::string_view text) {
     }
     SgfCollection collection;
     std::vector<SgfNode>& nodes = collection.nodes;
-    nodes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')));
+    // Every node starts with a ";", and most hold one property (a move): room for all of them
+    // from the start, so that reading a game grows no table.
+    const auto semicolons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
+    nodes.reserve(semicolons);
     // While reading, properties and child links go into flat lists with their owner node,
     // since a node can still gain properties after a variation below it has closed.
     std::vector<SgfProperty> properties;
@@ -196,6 +202,12 @@ SgfCollection parseSgf(std::string_view text) {
     std::vector<int> lastPropertyOfNode;  // for each node, or -1
     std::vector<int> childLinks;          // the nodes that have a parent, in order
     std::vector<int> childParents;        // their parents
+    properties.reserve(semicolons + RootProperties);
+    propertyNode.reserve(semicolons + RootProperties);
+    previousInNode.reserve(semicolons + RootProperties);
+    lastPropertyOfNode.reserve(semicolons);
+    childLinks.reserve(semicolons);
+    childParents.reserve(semicolons);
     std::vector<int> open;  // for each "(" not yet closed: the node its tree hangs from
     int current = -1;       // the node that properties go to; -1 before a tree's first node
     int property = -1;      // the property that values go to
