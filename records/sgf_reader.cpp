@@ -202,12 +202,18 @@ SgfCollection parseSgf(std::string_view text) {
     std::vector<int> lastPropertyOfNode;  // for each node, or -1
     std::vector<int> childLinks;          // the nodes that have a parent, in order
     std::vector<int> childParents;        // their parents
+    std::vector<std::string> values;      // every value, with its place and its property
+    std::vector<SgfPosition> valuePlaces;
+    std::vector<int> valueProperty;
     properties.reserve(semicolons + RootProperties);
     propertyNode.reserve(semicolons + RootProperties);
     previousInNode.reserve(semicolons + RootProperties);
     lastPropertyOfNode.reserve(semicolons);
     childLinks.reserve(semicolons);
     childParents.reserve(semicolons);
+    values.reserve(semicolons + RootProperties);
+    valuePlaces.reserve(semicolons + RootProperties);
+    valueProperty.reserve(semicolons + RootProperties);
     std::vector<int> open;  // for each "(" not yet closed: the node its tree hangs from
     int current = -1;       // the node that properties go to; -1 before a tree's first node
     int property = -1;      // the property that values go to
@@ -270,15 +276,26 @@ SgfCollection parseSgf(std::string_view text) {
                 if (property < 0) {
                     throw SgfError(token.where, "property value without a property name");
                 }
-                SgfProperty& named = properties[static_cast<std::size_t>(property)];
-                named.values.push_back(std::move(token.text));
-                named.valuePlaces.push_back(token.where);
+                values.push_back(std::move(token.text));
+                valuePlaces.push_back(token.where);
+                valueProperty.push_back(property);
                 break;
             }
         }
     }
 
+    // The values first, while the properties still have the numbers that the values name.
     std::vector<std::size_t> firsts;
+    collection.valueTable = groupedByOwner(values, valueProperty, properties.size(), firsts);
+    collection.valuePlaceTable =
+        groupedByOwner(valuePlaces, valueProperty, properties.size(), firsts);
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        const std::size_t count = firsts[p + 1] - firsts[p];
+        properties[p].values =
+            std::span<const std::string>(collection.valueTable).subspan(firsts[p], count);
+        properties[p].valuePlaces =
+            std::span<const SgfPosition>(collection.valuePlaceTable).subspan(firsts[p], count);
+    }
     collection.propertyTable = groupedByOwner(properties, propertyNode, nodes.size(), firsts);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         nodes[n].properties = std::span<const SgfProperty>(collection.propertyTable)

@@ -50,10 +50,11 @@ struct SgfToken {
 // Throws SgfError on an unclosed value or a character that belongs to no token.
 std::vector<SgfToken> tokenizeSgf(std::string_view text);
 
+// Its values are views into its collection's tables, like a node's properties.
 struct SgfProperty {
     std::string name;
-    std::vector<std::string> values;
-    std::vector<SgfPosition> valuePlaces;  // one per value
+    std::span<const std::string> values;
+    std::span<const SgfPosition> valuePlaces;  // one per value
     SgfPosition where;
 };
 
@@ -68,15 +69,17 @@ struct SgfNode {
 };
 
 // All games of a file. Nodes are kept in one flat table, so that deeply nested variations
-// neither recurse while reading nor while being destroyed; their properties and children in
-// two more, so that a node costs no allocations of its own. It moves but does not copy,
-// since the nodes point into its tables.
+// neither recurse while reading nor while being destroyed; their properties, children and
+// values in more of them, so that a node costs no allocations of its own. It moves but does not
+// copy, since the nodes point into its tables.
 struct SgfCollection {
     std::vector<SgfNode> nodes;
     std::vector<int> roots;  // the root node of each game
     std::vector<SgfWarning> warnings;
-    std::vector<SgfProperty> propertyTable;  // by node, each node's in the order of the text
-    std::vector<int> childTable;             // by parent, each node's in the order of the text
+    std::vector<SgfProperty> propertyTable;    // by node, each node's in the order of the text
+    std::vector<int> childTable;               // by parent, each node's in the order of the text
+    std::vector<std::string> valueTable;       // by property, each one's in the order of the text
+    std::vector<SgfPosition> valuePlaceTable;  // beside valueTable
 
     SgfCollection() = default;
     SgfCollection(SgfCollection&&) = default;
