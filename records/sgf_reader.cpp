@@ -161,8 +161,9 @@ namespace {
 // The game information and set-up of a root node, a guess at most files' count.
 constexpr std::size_t RootProperties = 16;
 
-// The properties and children of each node, gathered in one table each, ordered by node:
-// a node's spans point into them. The order within a node stays the order of the text.
+// Items (values, properties, child links) gathered into one table by their owners (property,
+// node, parent), for the owners' spans to point into; `firsts` gets where each owner's items
+// begin, and one more entry for the end. Each owner's items keep the order of the text.
 template <typename Item>
 std::vector<Item> groupedByOwner(std::vector<Item>& items, const std::vector<int>& owners,
                                  std::size_t ownerCount, std::vector<std::size_t>& firsts) {

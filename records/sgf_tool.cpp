@@ -85,21 +85,17 @@ void refuseFolder(const std::string& path, const char* action) {
 // Straight through the system calls: a stream's buffers and locale cost more than reading a
 // game record does.
 std::string readWholeFile(const std::string& path) {
+    refuseFolder(path, "read");
     const auto failed = [&path](int error) {
         return Failure{path + ": cannot read: " + std::strerror(error)};
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw failed(errno);
-    struct stat status {};
-    const int statusError = ::fstat(fd, &status) != 0 ? errno : 0;
-    if (statusError != 0 || S_ISDIR(status.st_mode)) {
-        ::close(fd);
-        // A folder opens, and would then read as an empty file; name it for what it is.
-        throw failed(statusError != 0 ? statusError : EISDIR);
-    }
     // The size is only a first guess: the file is read until its end, however long.
-    std::string data(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1, '\0');
+    struct stat status {};
+    const off_t size = ::fstat(fd, &status) == 0 ? std::max<off_t>(status.st_size, 0) : 0;
+    std::string data(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t done = 0;
     while (true) {
         if (done == data.size())
