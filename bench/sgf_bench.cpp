@@ -8,10 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "records/sgf_convert.h"
+#include "records/sgf_game.h"
 #include "records/sgf_tool.h"
 
 namespace {
@@ -75,6 +79,52 @@ void ConvertAll18(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 18);
 }
 BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts of ConvertAll18 that need no files, each over the 18 records held in memory:
+// what is left of ConvertAll18 is reading and writing the files.
+std::vector<std::string> recordBytes() {
+    std::vector<std::string> bytes;
+    for (const std::string& file : records()) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+// Decoding, tokens, tree and main line: bytes to an SgfGame.
+void ReadSgfGames18(benchmark::State& state) {
+    const std::vector<std::string> bytes = recordBytes();
+    if (bytes.size() != 18) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& b : bytes)
+            benchmark::DoNotOptimize(kifuban::readSgfGame(b));
+    }
+    state.SetItemsProcessed(state.iterations() * 18);
+}
+BENCHMARK(ReadSgfGames18)->Unit(benchmark::kMicrosecond);
+
+// Replaying each game with captures into records, and the records' bytes.
+void GamesToBytes18(benchmark::State& state) {
+    std::vector<kifuban::SgfGame> games;
+    for (const std::string& b : recordBytes())
+        games.push_back(kifuban::readSgfGame(b));
+    if (games.size() != 18) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    for (auto _ : state) {
+        for (const kifuban::SgfGame& game : games) {
+            std::vector<kifuban::SgfWarning> warnings;
+            benchmark::DoNotOptimize(
+                kifuban::recordsToBytes(kifuban::gameToRecords(game, warnings)));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 18);
+}
+BENCHMARK(GamesToBytes18)->Unit(benchmark::kMicrosecond);
 
 // GNU Go in GTP mode, one process that loads `files` (none: it only starts and quits).
 // Real time, since the work happens in the child process.

@@ -3,6 +3,7 @@
 #include "records/go_rules.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace kifuban {
 
@@ -41,13 +42,13 @@ int GoBoard::neighbours(int at, std::array<int, 4>& out) {
 bool GoBoard::hasLiberty(BoardPoint point) const {
     // A flood fill that stops at the first liberty: most strings have one next to the stone.
     const Stone colour = at(point);
-    std::array<bool, Size * Size> seen{};
+    std::bitset<Size * Size> seen;         // a bit per point: far cheaper to clear than bools
     std::array<int, Size * Size> pending;  // filled before it is read
     std::array<int, 4> next;
     std::size_t count = 0;
     const int start = static_cast<int>(index(point));
     pending[count++] = start;
-    seen[static_cast<std::size_t>(start)] = true;
+    seen.set(static_cast<std::size_t>(start));
     while (count > 0) {
         const int here = pending[--count];
         const int n = neighbours(here, next);
@@ -56,7 +57,7 @@ bool GoBoard::hasLiberty(BoardPoint point) const {
             if (points_[there] == Stone::Empty)
                 return true;
             if (points_[there] == colour && !seen[there]) {
-                seen[there] = true;
+                seen.set(there);
                 pending[count++] = static_cast<int>(there);
             }
         }
@@ -66,19 +67,19 @@ bool GoBoard::hasLiberty(BoardPoint point) const {
 
 void GoBoard::collectString(BoardPoint point, std::vector<BoardPoint>& string) const {
     const Stone colour = at(point);
-    std::array<bool, Size * Size> seen{};
+    std::bitset<Size * Size> seen;
     std::array<int, Size * Size> found;  // filled before it is read
     std::array<int, 4> next;
     std::size_t count = 0;
     const int start = static_cast<int>(index(point));
     found[count++] = start;
-    seen[static_cast<std::size_t>(start)] = true;
+    seen.set(static_cast<std::size_t>(start));
     for (std::size_t k = 0; k < count; ++k) {
         const int n = neighbours(found[k], next);
         for (int m = 0; m < n; ++m) {
             const auto there = static_cast<std::size_t>(next[static_cast<std::size_t>(m)]);
             if (points_[there] == colour && !seen[there]) {
-                seen[there] = true;
+                seen.set(there);
                 found[count++] = static_cast<int>(there);
             }
         }

@@ -193,6 +193,7 @@ SgfGame readSgfGame(std::string_view bytes) {
         game.warnings.push_back(
             {line.front()->where, "the game has variations; the first is followed at every node"});
     }
+    game.moves.reserve(line.size());
     readRoot(*line.front(), game);
     for (std::size_t k = 0; k < line.size(); ++k) {
         refuseSetUp(*line[k], k == 0);

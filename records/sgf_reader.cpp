@@ -3,7 +3,6 @@
 #include "records/sgf_reader.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kifuban {
 
@@ -43,11 +42,14 @@ class Scanner {
     SgfPosition where_;
 };
 
+// White space and letters as the C locale has them, tested here rather than through the C
+// library: the reader stays the same whatever locale a host program sets, and these run for
+// every byte of the text.
 bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool isLetter(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::string describe(char c) {
@@ -154,15 +156,68 @@ const SgfProperty* SgfNode::find(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+
+// The game information and set-up of a root node, a guess at most files' count.
+constexpr std::size_t RootProperties = 16;
+
+// Items (values, properties, child links) gathered into one table by their owners (property,
+// node, parent), for the owners' spans to point into; `firsts` gets where each owner's items
+// begin, and one more entry for the end. Each owner's items keep the order of the text.
+template <typename Item>
+std::vector<Item> groupedByOwner(std::vector<Item>& items, const std::vector<int>& owners,
+                                 std::size_t ownerCount, std::vector<std::size_t>& firsts) {
+    firsts.assign(ownerCount + 1, 0);
+    for (int owner : owners)
+        ++firsts[static_cast<std::size_t>(owner) + 1];
+    for (std::size_t k = 1; k <= ownerCount; ++k)
+        firsts[k] += firsts[k - 1];
+    // Mostly they are in order already: a node gains properties after its children only
+    // where a variation closes before them, and a game without variations is one chain.
+    if (std::is_sorted(owners.begin(), owners.end()))
+        return std::move(items);
+    std::vector<std::size_t> next(firsts.begin(), firsts.end() - 1);
+    std::vector<Item> grouped(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k)
+        grouped[next[static_cast<std::size_t>(owners[k])]++] = std::move(items[k]);
+    return grouped;
+}
+
+}  // namespace
+
 SgfCollection parseSgf(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         throw SgfError({1, 1}, "empty file: no game");
     }
     SgfCollection collection;
-    collection.nodes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')));
+    std::vector<SgfNode>& nodes = collection.nodes;
+    // Every node starts with a ";", and most hold one property (a move): room for all of them
+    // from the start, so that reading a game grows no table.
+    const auto semicolons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
+    nodes.reserve(semicolons);
+    // While reading, properties and child links go into flat lists with their owner node,
+    // since a node can still gain properties after a variation below it has closed.
+    std::vector<SgfProperty> properties;
+    std::vector<int> propertyNode;        // the owner of each property
+    std::vector<int> previousInNode;      // the owner's property before it, or -1
+    std::vector<int> lastPropertyOfNode;  // for each node, or -1
+    std::vector<int> childLinks;          // the nodes that have a parent, in order
+    std::vector<int> childParents;        // their parents
+    std::vector<std::string> values;      // every value, with its place and its property
+    std::vector<SgfPosition> valuePlaces;
+    std::vector<int> valueProperty;
+    properties.reserve(semicolons + RootProperties);
+    propertyNode.reserve(semicolons + RootProperties);
+    previousInNode.reserve(semicolons + RootProperties);
+    lastPropertyOfNode.reserve(semicolons);
+    childLinks.reserve(semicolons);
+    childParents.reserve(semicolons);
+    values.reserve(semicolons + RootProperties);
+    valuePlaces.reserve(semicolons + RootProperties);
+    valueProperty.reserve(semicolons + RootProperties);
     std::vector<int> open;  // for each "(" not yet closed: the node its tree hangs from
     int current = -1;       // the node that properties go to; -1 before a tree's first node
-    SgfProperty* property = nullptr;
+    int property = -1;      // the property that values go to
     SgfPosition lastOpen;
     Tokenizer tokenizer(text);
     SgfToken token;
@@ -174,26 +229,28 @@ SgfCollection parseSgf(std::string_view text) {
                     lastOpen = token.where;
                 }
                 open.push_back(current);
-                property = nullptr;
+                property = -1;
                 break;
             case SgfTokenKind::Close:
                 current = open.back();
                 open.pop_back();
-                property = nullptr;
+                property = -1;
                 break;
             case SgfTokenKind::Semicolon: {
                 const int parent = current;
-                current = static_cast<int>(collection.nodes.size());
+                current = static_cast<int>(nodes.size());
                 SgfNode node;
                 node.where = token.where;
                 node.parent = parent;
-                collection.nodes.push_back(std::move(node));
+                nodes.push_back(node);
+                lastPropertyOfNode.push_back(-1);
                 if (parent < 0) {
                     collection.roots.push_back(current);
                 } else {
-                    collection.nodes[static_cast<std::size_t>(parent)].children.push_back(current);
+                    childLinks.push_back(current);
+                    childParents.push_back(parent);
                 }
-                property = nullptr;
+                property = -1;
                 break;
             }
             case SgfTokenKind::Name: {
@@ -201,32 +258,59 @@ SgfCollection parseSgf(std::string_view text) {
                     throw SgfError(token.where, "property " + token.text +
                                                     " outside a node (no \";\" before it)");
                 }
-                SgfNode& node = collection.nodes[static_cast<std::size_t>(current)];
-                property = nullptr;
-                for (SgfProperty& existing : node.properties) {
-                    if (existing.name == token.text)
-                        property = &existing;
+                int& last = lastPropertyOfNode[static_cast<std::size_t>(current)];
+                property = last;
+                while (property >= 0 &&
+                       properties[static_cast<std::size_t>(property)].name != token.text) {
+                    property = previousInNode[static_cast<std::size_t>(property)];
                 }
-                if (property == nullptr) {
-                    node.properties.push_back({token.text, {}, {}, token.where});
-                    property = &node.properties.back();
+                if (property < 0) {
+                    property = static_cast<int>(properties.size());
+                    properties.push_back({token.text, {}, {}, token.where});
+                    propertyNode.push_back(current);
+                    previousInNode.push_back(last);
+                    last = property;
                 }
                 break;
             }
-            case SgfTokenKind::Value:
-                if (property == nullptr) {
+            case SgfTokenKind::Value: {
+                if (property < 0) {
                     throw SgfError(token.where, "property value without a property name");
                 }
-                property->values.push_back(std::move(token.text));
-                property->valuePlaces.push_back(token.where);
+                values.push_back(std::move(token.text));
+                valuePlaces.push_back(token.where);
+                valueProperty.push_back(property);
                 break;
+            }
         }
     }
-    for (const SgfNode& node : collection.nodes) {
-        for (const SgfProperty& p : node.properties) {
-            if (p.values.empty())
-                throw SgfError(p.where, "property " + p.name + " without a value");
-        }
+
+    // The values first, while the properties still have the numbers that the values name.
+    std::vector<std::size_t> firsts;
+    collection.valueTable = groupedByOwner(values, valueProperty, properties.size(), firsts);
+    collection.valuePlaceTable =
+        groupedByOwner(valuePlaces, valueProperty, properties.size(), firsts);
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        const std::size_t count = firsts[p + 1] - firsts[p];
+        properties[p].values =
+            std::span<const std::string>(collection.valueTable).subspan(firsts[p], count);
+        properties[p].valuePlaces =
+            std::span<const SgfPosition>(collection.valuePlaceTable).subspan(firsts[p], count);
+    }
+    collection.propertyTable = groupedByOwner(properties, propertyNode, nodes.size(), firsts);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        nodes[n].properties = std::span<const SgfProperty>(collection.propertyTable)
+                                  .subspan(firsts[n], firsts[n + 1] - firsts[n]);
+    }
+    collection.childTable = groupedByOwner(childLinks, childParents, nodes.size(), firsts);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        nodes[n].children = std::span<const int>(collection.childTable)
+                                .subspan(firsts[n], firsts[n + 1] - firsts[n]);
+    }
+
+    for (const SgfProperty& p : collection.propertyTable) {
+        if (p.values.empty())
+            throw SgfError(p.where, "property " + p.name + " without a value");
     }
     if (!open.empty()) {
         collection.warnings.push_back(

@@ -2,6 +2,7 @@
 // line of the first game. The input is UTF-8 text (see sgf_text.h for getting there).
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,28 +50,42 @@ struct SgfToken {
 // Throws SgfError on an unclosed value or a character that belongs to no token.
 std::vector<SgfToken> tokenizeSgf(std::string_view text);
 
+// Its values are views into its collection's tables, like a node's properties.
 struct SgfProperty {
     std::string name;
-    std::vector<std::string> values;
-    std::vector<SgfPosition> valuePlaces;  // one per value
+    std::span<const std::string> values;
+    std::span<const SgfPosition> valuePlaces;  // one per value
     SgfPosition where;
 };
 
+// A node's properties and children are views into its collection's tables.
 struct SgfNode {
-    std::vector<SgfProperty> properties;
+    std::span<const SgfProperty> properties;
     SgfPosition where;
-    int parent = -1;            // index in SgfCollection::nodes; -1 for a game's root
-    std::vector<int> children;  // first child first: the main line follows children[0]
+    int parent = -1;                // index in SgfCollection::nodes; -1 for a game's root
+    std::span<const int> children;  // first child first: the main line follows children[0]
 
     const SgfProperty* find(std::string_view name) const;
 };
 
 // All games of a file. Nodes are kept in one flat table, so that deeply nested variations
-// neither recurse while reading nor while being destroyed.
+// neither recurse while reading nor while being destroyed; their properties, children and
+// values in more of them, so that a node costs no allocations of its own. It moves but does not
+// copy, since the nodes point into its tables.
 struct SgfCollection {
     std::vector<SgfNode> nodes;
     std::vector<int> roots;  // the root node of each game
     std::vector<SgfWarning> warnings;
+    std::vector<SgfProperty> propertyTable;    // by node, each node's in the order of the text
+    std::vector<int> childTable;               // by parent, each node's in the order of the text
+    std::vector<std::string> valueTable;       // by property, each one's in the order of the text
+    std::vector<SgfPosition> valuePlaceTable;  // beside valueTable
+
+    SgfCollection() = default;
+    SgfCollection(SgfCollection&&) = default;
+    SgfCollection& operator=(SgfCollection&&) = default;
+    SgfCollection(const SgfCollection&) = delete;
+    SgfCollection& operator=(const SgfCollection&) = delete;
 };
 
 // Builds the games from the tokens. Tolerates a ";" with no properties before ")" and a last

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "platform/cp437.h"
 #include "platform/record_files.h"
@@ -83,16 +82,39 @@ void refuseFolder(const std::string& path, const char* action) {
         throw Failure{path + ": cannot " + action + ": " + std::strerror(EISDIR)};
 }
 
+// Straight through the system calls: a stream's buffers and locale cost more than reading a
+// game record does.
 std::string readWholeFile(const std::string& path) {
     refuseFolder(path, "read");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Failure{path + ": cannot read: " + std::strerror(errno)};
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad())
-        throw Failure{path + ": cannot read: " + std::strerror(errno)};
-    return std::move(data).str();
+    const auto failed = [&path](int error) {
+        return Failure{path + ": cannot read: " + std::strerror(error)};
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw failed(errno);
+    // The size is only a first guess: the file is read until its end, however long.
+    struct stat status {};
+    const off_t size = ::fstat(fd, &status) == 0 ? std::max<off_t>(status.st_size, 0) : 0;
+    std::string data(static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t done = 0;
+    while (true) {
+        if (done == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw failed(error);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    data.resize(done);
+    return data;
 }
 
 // Writes the whole file under a temporary name beside it, then renames it into place.

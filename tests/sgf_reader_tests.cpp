@@ -172,7 +172,8 @@ TEST(SgfTokens, RepeatedPropertiesInANodeJoinTheirValues) {
     const SgfCollection c = parseSgf("(;AB[aa]C[x]AB[bb][cc])");
     const SgfProperty* ab = c.nodes[0].find("AB");
     ASSERT_NE(ab, nullptr);
-    EXPECT_EQ(ab->values, (std::vector<std::string>{"aa", "bb", "cc"}));
+    EXPECT_EQ(std::vector<std::string>(ab->values.begin(), ab->values.end()),
+              (std::vector<std::string>{"aa", "bb", "cc"}));
 }
 
 // --- encodings ---------------------------------------------------------------------------
