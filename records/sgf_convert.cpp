@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "records/go_rules.h"
+#include "records/sgf_text.h"
 
 namespace kifuban {
 
@@ -63,14 +64,6 @@ std::string shownKind(char k) {
     if (u >= 0x21 && u < 0x7F)
         return std::string("\"") + k + "\"";
     return "byte " + std::to_string(u);
-}
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string lower(std::string_view text) {

@@ -11,14 +11,6 @@ namespace {
 
 constexpr SgfPosition NoPlace{0, 0};
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // SimpleText: every line break and tab becomes one blank.
 std::string simpleText(std::string_view text) {
     std::string out;

@@ -38,4 +38,7 @@ DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& wa
 // (Ō to O) where a transliteration exists, and become "?" where none does.
 std::string utf8ToCp437(std::string_view utf8);
 
+// The text without its leading and trailing blanks, tabs and line breaks.
+std::string trimmed(std::string_view text);
+
 }  // namespace kifuban
