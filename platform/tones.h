@@ -20,6 +20,9 @@ inline constexpr double LowestFrequency = 37.0;
 inline constexpr std::int64_t ForegroundSlackUnits = 10;
 // Tones that may wait in the queue before tone() blocks.
 inline constexpr std::size_t ToneQueueCapacity = 256;
+// No pause or tone the program makes is longer; this only keeps absurd values from
+// overflowing the schedule.
+inline constexpr double LongestDelaySeconds = 24.0 * 3600.0;
 
 // A duration in ticks rounded to the nearest unit, at least one unit.
 inline std::int64_t ticksToUnits(double ticks) {
@@ -27,10 +30,14 @@ inline std::int64_t ticksToUnits(double ticks) {
     return units < 1 ? 1 : units;
 }
 
+// What every tone player refuses, by stopping the program (FatalError): a frequency below
+// LowestFrequency or not a number, and a duration not finite or beyond LongestDelaySeconds.
+void checkTone(double frequency_hz, double duration_ticks);
+
 class ToneGenerator {
   public:
     virtual ~ToneGenerator() = default;
-    // Queues a tone; returns at once unless the queue is full. A frequency below 37 Hz stops
+    // Queues a tone; returns at once unless the queue is full. A tone checkTone refuses stops
     // the program with an error report.
     virtual void tone(double frequency_hz, double duration_ticks) = 0;
     // "MF": waits until no tone is left waiting and the sounding one has at most 10 units to go.

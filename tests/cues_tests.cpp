@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,11 +269,15 @@ TEST_F(HeadlessSchedule, PlayOutRunsTheClockToTheEndOfTheLastTone) {
     EXPECT_NEAR(tones.now_ms(), 288 * MsPerUnit, 0.001);
 }
 
-TEST_F(HeadlessSchedule, FrequencyBelow37StopsTheProgram) {
+TEST_F(HeadlessSchedule, FrequencyBelow37OrADurationOutOfRangeStopsTheProgram) {
     tones.tone(37, 1);
     EXPECT_THROW(tones.tone(36.9, 1), FatalError);
     EXPECT_THROW(tones.tone(0, 1), FatalError);
     EXPECT_THROW(tones.tone(std::nan(""), 1), FatalError);
+    // The same durations as the real player refuses, so a fault is caught headless too.
+    EXPECT_THROW(tones.tone(37, std::numeric_limits<double>::infinity()), FatalError);
+    EXPECT_THROW(tones.tone(37, std::nan("")), FatalError);
+    EXPECT_THROW(tones.tone(37, LongestDelaySeconds * TicksPerSecond * 2), FatalError);
     EXPECT_EQ(lines().size(), 1u);
 }
 

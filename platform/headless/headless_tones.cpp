@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/stop.h"
-
 namespace kifuban::headless {
 
 namespace {
@@ -20,12 +18,7 @@ void HeadlessTones::dropFinished() {
 }
 
 void HeadlessTones::tone(double frequency_hz, double duration_ticks) {
-    if (!(frequency_hz >= LowestFrequency)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "tone: frequency %.3f Hz is below %.0f Hz", frequency_hz,
-                      LowestFrequency);
-        throw FatalError(text);
-    }
+    checkTone(frequency_hz, duration_ticks);
     dropFinished();
     // A full queue holds the program until the first waiting tone starts to sound.
     for (;;) {

@@ -2,12 +2,9 @@
 #include "platform/sdl/sdl_tones.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <thread>
-
-#include "platform/stop.h"
 
 namespace kifuban::sdl {
 
@@ -20,8 +17,6 @@ constexpr auto MaxWaitSlice = std::chrono::milliseconds(100);
 // waits this many more samples so that the tail is heard (or written) before the device
 // closes.
 constexpr std::int64_t DrainSamples = 2 * std::int64_t{AudioBufferSamples};
-// No pause the program makes is longer; this only keeps absurd values from overflowing.
-constexpr double LongestDelaySeconds = 24.0 * 3600.0;
 
 Clock::time_point timeOfPosition(Clock::time_point start, std::int64_t position) {
     const auto ns = position * 1'000'000'000 / SampleRate + 1;
@@ -115,15 +110,7 @@ void SdlTones::waitForPosition(std::unique_lock<std::mutex>& lock, Target target
 }
 
 void SdlTones::tone(double frequency_hz, double duration_ticks) {
-    if (!(frequency_hz >= LowestFrequency)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "tone: frequency %.3f Hz is below %.0f Hz", frequency_hz,
-                      LowestFrequency);
-        throw FatalError(text);
-    }
-    if (!std::isfinite(duration_ticks) || duration_ticks > LongestDelaySeconds * TicksPerSecond) {
-        throw FatalError("tone: duration out of range");
-    }
+    checkTone(frequency_hz, duration_ticks);
     std::unique_lock lock(mutex_);
     // A full queue holds the program until the first waiting tone starts to sound.
     waitForPosition(lock, [](const ToneSynth& s) {
