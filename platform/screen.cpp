@@ -116,47 +116,42 @@ const TextCell& Screen::cell(int row, int column) const {
     return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 
-void Screen::line(int x1, int y1, int x2, int y2, int colour) {
+bool Screen::startDrawing() {
     if (mode_ != VideoMode::Graphics)
-        return;
+        return false;
     touch();
-    drawLine(picture_, x1, y1, x2, y2, colour);
+    return true;
+}
+
+void Screen::line(int x1, int y1, int x2, int y2, int colour) {
+    if (startDrawing())
+        drawLine(picture_, x1, y1, x2, y2, colour);
 }
 
 void Screen::box(int x1, int y1, int x2, int y2, int colour) {
-    if (mode_ != VideoMode::Graphics)
-        return;
-    touch();
-    drawBox(picture_, x1, y1, x2, y2, colour);
+    if (startDrawing())
+        drawBox(picture_, x1, y1, x2, y2, colour);
 }
 
 void Screen::filledBox(int x1, int y1, int x2, int y2, int colour) {
-    if (mode_ != VideoMode::Graphics)
-        return;
-    touch();
-    drawFilledBox(picture_, x1, y1, x2, y2, colour);
+    if (startDrawing())
+        drawFilledBox(picture_, x1, y1, x2, y2, colour);
 }
 
 void Screen::ellipse(int x, int y, int r, int colour, double aspect) {
-    if (mode_ != VideoMode::Graphics)
-        return;
-    touch();
-    drawEllipse(picture_, x, y, r, colour, aspect);
+    if (startDrawing())
+        drawEllipse(picture_, x, y, r, colour, aspect);
 }
 
 void Screen::arc(int x, int y, int r, int colour, double startAngle, double endAngle,
                  double aspect) {
-    if (mode_ != VideoMode::Graphics)
-        return;
-    touch();
-    drawArc(picture_, x, y, r, colour, startAngle, endAngle, aspect);
+    if (startDrawing())
+        drawArc(picture_, x, y, r, colour, startAngle, endAngle, aspect);
 }
 
 void Screen::floodFill(int x, int y, int paintColour, int borderColour) {
-    if (mode_ != VideoMode::Graphics)
-        return;
-    touch();
-    kifuban::floodFill(picture_, x, y, paintColour, borderColour);
+    if (startDrawing())
+        kifuban::floodFill(picture_, x, y, paintColour, borderColour);
 }
 
 SavedImage Screen::copyImage(int x1, int y1, int x2, int y2) const {
@@ -164,10 +159,8 @@ SavedImage Screen::copyImage(int x1, int y1, int x2, int y2) const {
 }
 
 void Screen::putImage(int x, int y, const SavedImage& image) {
-    if (mode_ != VideoMode::Graphics)
-        return;
-    touch();
-    kifuban::putImage(picture_, x, y, image);
+    if (startDrawing())
+        kifuban::putImage(picture_, x, y, image);
 }
 
 namespace {

@@ -78,6 +78,8 @@ class Screen {
 
   private:
     void touch() { ++changes_; }
+    // False in a text mode, where drawing calls are ignored; else marks the screen changed.
+    bool startDrawing();
     void putChar(std::uint8_t code);
     void advance();
     void clearCells();
