@@ -28,32 +28,32 @@ void drawMainMenu(Screen& screen) {
 
     const std::string panel(64, FullBlock);
     for (int row = 1; row <= 23; ++row)
-        printAt(screen, row, 7, Blue, Blue, panel.c_str());
+        printAt(screen, row, 7, Blue, Blue, panel);
 
     const std::string frameBar(60, FullBlock);
     const std::string block(1, FullBlock);
-    printAt(screen, 2, 9, Cyan, Cyan, frameBar.c_str());
-    printAt(screen, 22, 9, Cyan, Cyan, frameBar.c_str());
+    printAt(screen, 2, 9, Cyan, Cyan, frameBar);
+    printAt(screen, 22, 9, Cyan, Cyan, frameBar);
     for (int row = 2; row <= 22; ++row) {
         for (int column : {9, 10, 67, 68})
-            printAt(screen, row, column, Cyan, Cyan, block.c_str());
+            printAt(screen, row, column, Cyan, Cyan, block);
     }
 
     printAt(screen, 5, 26, Yellow, Black, " You may choose one of    ");
     printAt(screen, 6, 26, Yellow, Black, " the following functions: ");
 
-    printAt(screen, 10, 17, White, Cyan, std::string(44, UpperHalfBlock).c_str());
-    printAt(screen, 16, 17, White, Cyan, std::string(44, LowerHalfBlock).c_str());
+    printAt(screen, 10, 17, White, Cyan, std::string(44, UpperHalfBlock));
+    printAt(screen, 16, 17, White, Cyan, std::string(44, LowerHalfBlock));
     for (int row = 10; row <= 16; ++row) {
-        printAt(screen, row, 17, White, Cyan, block.c_str());
-        printAt(screen, row, 60, White, Cyan, block.c_str());
+        printAt(screen, row, 17, White, Cyan, block);
+        printAt(screen, row, 60, White, Cyan, block);
     }
 
     const std::string blanks(42, ' ');
     printAt(screen, 11, 18, Black, Cyan, " 1. Replay a professional/historical game ");
-    printAt(screen, 12, 18, Black, Cyan, blanks.c_str());
+    printAt(screen, 12, 18, Black, Cyan, blanks);
     printAt(screen, 13, 18, Black, Cyan, " 2. Replay a game you've created          ");
-    printAt(screen, 14, 18, Black, Cyan, blanks.c_str());
+    printAt(screen, 14, 18, Black, Cyan, blanks);
     printAt(screen, 15, 18, Black, Cyan, " 3. Record a new game, for later replay   ");
 
     printAt(screen, 23, 24, LightGrey, Blue, "Press ESC to exit the program");

@@ -64,7 +64,7 @@ constexpr std::array<PlacedLine, 4> contactLines{{
 template <std::size_t N>
 void printLines(Screen& screen, int column, int colour, const std::array<PlacedLine, N>& lines) {
     for (const PlacedLine& line : lines) {
-        printAt(screen, line.row, column, colour, Black, std::string(line.text).c_str());
+        printAt(screen, line.row, column, colour, Black, line.text);
     }
 }
 
@@ -112,7 +112,7 @@ constexpr std::array<GlossaryTerm, 29> glossaryTerms{{
 
 void printTerm(Screen& screen, const GlossaryTerm& term) {
     if (term.direction == Direction::Across) {
-        printAt(screen, term.row, term.column, term.colour, Black, std::string(term.term).c_str());
+        printAt(screen, term.row, term.column, term.colour, Black, term.term);
         return;
     }
     const int columnStep = term.direction == Direction::DownRight  ? 1
@@ -121,8 +121,7 @@ void printTerm(Screen& screen, const GlossaryTerm& term) {
     int row = term.row;
     int column = term.column;
     for (char letter : term.term) {
-        const char text[2] = {letter, '\0'};
-        printAt(screen, row, column, term.colour, Black, text);
+        printAt(screen, row, column, term.colour, Black, std::string_view(&letter, 1));
         ++row;
         column += columnStep;
     }
@@ -159,8 +158,7 @@ void NoticeScreen(Program& program) {
     printAt(screen, NotRow, NotColumn, Cyan, Black, "NOT");
     printLines(screen, NoticeColumn, Green, goLines);
     printLines(screen, NoticeColumn, Cyan, contributeLines);
-    printAt(screen, questionsLine.row, NoticeColumn, Green, Black,
-            std::string(questionsLine.text).c_str());
+    printAt(screen, questionsLine.row, NoticeColumn, Green, Black, questionsLine.text);
     printLines(screen, ContactColumn, LightBlue, contactLines);
 
     readKey(program.keyboard);
@@ -186,7 +184,7 @@ void TitleScreen(Program& program) {
         const std::string blocks(static_cast<std::size_t>(bar.lastColumn - bar.firstColumn + 1),
                                  FullBlock);
         for (int row = bar.firstRow; row <= bar.lastRow; ++row) {
-            printAt(screen, row, bar.firstColumn, Green, Black, blocks.c_str());
+            printAt(screen, row, bar.firstColumn, Green, Black, blocks);
         }
     }
 
@@ -195,11 +193,11 @@ void TitleScreen(Program& program) {
 
     const std::string dots(38, SmallDot);
     const std::string dot(1, SmallDot);
-    printAt(screen, 3, 2, Magenta + Blink, Black, dots.c_str());
-    printAt(screen, 21, 2, Magenta + Blink, Black, dots.c_str());
+    printAt(screen, 3, 2, Magenta + Blink, Black, dots);
+    printAt(screen, 21, 2, Magenta + Blink, Black, dots);
     for (int row = 4; row <= 20; ++row) {
-        printAt(screen, row, 2, Magenta + Blink, Black, dot.c_str());
-        printAt(screen, row, 39, Magenta + Blink, Black, dot.c_str());
+        printAt(screen, row, 2, Magenta + Blink, Black, dot);
+        printAt(screen, row, 39, Magenta + Blink, Black, dot);
     }
 
     readKey(program.keyboard);

@@ -8,7 +8,7 @@
 namespace kifuban {
 
 void printAt(Screen& screen, int row, int column, int foreground, int background,
-             const char* text) {
+             std::string_view text) {
     screen.setColour(foreground, background);
     screen.locate(row, column);
     screen.printText(text);
@@ -17,11 +17,11 @@ void printAt(Screen& screen, int row, int column, int foreground, int background
 void drawBorderFrame(Screen& screen, int colour) {
     const std::string bar(79, FullBlock);
     const std::string side(2, FullBlock);
-    printAt(screen, 1, 1, colour, colour, bar.c_str());
-    printAt(screen, 23, 1, colour, colour, bar.c_str());
+    printAt(screen, 1, 1, colour, colour, bar);
+    printAt(screen, 23, 1, colour, colour, bar);
     for (int row = 2; row <= 22; ++row) {
-        printAt(screen, row, 1, colour, colour, side.c_str());
-        printAt(screen, row, 78, colour, colour, side.c_str());
+        printAt(screen, row, 1, colour, colour, side);
+        printAt(screen, row, 78, colour, colour, side);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/colours.h"
 
@@ -33,6 +34,7 @@ inline constexpr char LowerHalfBlock = '\xDC';
 void drawBorderFrame(Screen& screen, int colour);
 
 // Prints text at row and column in foreground on background.
-void printAt(Screen& screen, int row, int column, int foreground, int background, const char* text);
+void printAt(Screen& screen, int row, int column, int foreground, int background,
+             std::string_view text);
 
 }  // namespace kifuban
