@@ -61,38 +61,42 @@ void drawMainMenu(Screen& screen) {
     printAt(screen, 19, 46, Yellow + Blink, Black, "? ");
 }
 
+namespace {
+
+using MenuFunction = void (*)(Program&);
+
+// The function behind a menu key, or null for a key that chooses none.
+MenuFunction menuFunction(char key) {
+    switch (key) {
+        case '1':
+            return ProGameMenu;
+        case '2':
+            return UserGameMenu;
+        case '3':
+            return RecordNewGame;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 void MainMenu(Program& program) {
     for (;;) {
         drawMainMenu(program.screen);
-        bool redraw = false;
-        while (!redraw) {
+        MenuFunction function = nullptr;
+        while (function == nullptr) {
             const char key = static_cast<char>(readKey(program.keyboard));
             if (key == EscChar) {
                 play(program.tones, ClackCue);
                 ClosingScreen(program);
             }
-            void (*function)(Program&) = nullptr;
-            switch (key) {
-                case '1':
-                    function = ProGameMenu;
-                    break;
-                case '2':
-                    function = UserGameMenu;
-                    break;
-                case '3':
-                    function = RecordNewGame;
-                    break;
-                default:
-                    break;
-            }
-            if (function == nullptr) {
+            function = menuFunction(key);
+            if (function == nullptr)
                 play(program.tones, RejectCue);
-                continue;
-            }
-            play(program.tones, AcceptCue);
-            function(program);
-            redraw = true;
         }
+        play(program.tones, AcceptCue);
+        function(program);
     }
 }
 
