@@ -62,16 +62,9 @@ int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostre
     Program program{screen, keyboard, tones, files};
 
     try {
-        StartUp(program);
         // StartUp leaves only by ProgramEnd or FatalError; returning is ending too.
-        files.closeAllFiles();
-        tones.playOut();
-        return 0;
+        StartUp(program);
     } catch (const ProgramEnd&) {
-        files.closeAllFiles();
-        // The queued tones sound to their end while the window is still open.
-        tones.playOut();
-        return 0;
     } catch (const std::exception& e) {
         // FatalError, and anything else that escapes the program (out of memory, say): an
         // error stop with its one-line report, never an abort.
@@ -81,6 +74,10 @@ int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostre
         err << "kifuban: " << e.what() << "\n";
         return 1;
     }
+    files.closeAllFiles();
+    // The queued tones sound to their end while the window is still open.
+    tones.playOut();
+    return 0;
 }
 
 }  // namespace kifuban::sdl
