@@ -113,6 +113,8 @@ bool readPalettePng(const std::filesystem::path& file, Picture& picture) {
     return true;
 }
 
+namespace {
+
 std::string screenText(const Screen& screen) {
     std::string text;
     const int columns = screen.mode() == VideoMode::Graphics ? MaxColumns : screen.columns();
@@ -150,6 +152,8 @@ std::string screenJson(const Screen& screen) {
     json += "]}\n";
     return json;
 }
+
+}  // namespace
 
 void writeSnapshot(const Screen& screen, const std::filesystem::path& dir,
                    const std::string& name) {

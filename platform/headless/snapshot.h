@@ -17,7 +17,5 @@ void writeSnapshot(const Screen& screen, const std::filesystem::path& dir, const
 void writePalettePng(const Picture& picture, const std::filesystem::path& file);
 // Reads such a PNG back; returns false when it is not one.
 bool readPalettePng(const std::filesystem::path& file, Picture& picture);
-std::string screenText(const Screen& screen);
-std::string screenJson(const Screen& screen);
 
 }  // namespace kifuban::headless

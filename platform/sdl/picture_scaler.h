@@ -19,8 +19,6 @@ class PictureScaler {
   public:
     // The output size in pixels, at least 1 x 1.
     void resize(int width, int height);
-    int width() const { return width_; }
-    int height() const { return height_; }
 
     // Writes the scaled picture; palette gives the 16 colours as 32-bit pixels whose four
     // channels are bytes (any 8888 order); pitch in pixels. Only picture rows firstRow to
