@@ -10,11 +10,13 @@
 #include <iostream>
 
 #include "platform/cp437.h"
+#include "platform/font.h"
 
 namespace {
 
-constexpr int CellWidth = 8;
-constexpr int CellHeight = 14;
+using kifuban::CellHeight;
+using kifuban::CellWidth;
+
 constexpr int PixelsPerEm = 16;
 
 bool pixelSet(const FT_Bitmap& bitmap, int x, int y) {
