@@ -30,7 +30,8 @@ void StartUp(Program& program);
 // Draws the main menu from scratch.
 void drawMainMenu(Screen& screen);
 
-// Ends the program normally: files closed, queued tones played out.
+// Ends the program normally: closes the files and throws ProgramEnd, on which the backend
+// plays the queued tones out.
 [[noreturn]] void endProgram(Program& program);
 
 }  // namespace kifuban
