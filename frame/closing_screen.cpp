@@ -163,8 +163,8 @@ void ClosingScreen(Program& program) {
 
     const ClosingImages images{
         screen.copyImage(350, 121, 415, 157),
-        screen.copyImage(365, 57, 427, 90),
-        screen.copyImage(255, 175, 360, 230),
+        screen.copyImage(RightEyeCorner.x, RightEyeCorner.y, 427, 90),
+        screen.copyImage(MouthAreaCorner.x, MouthAreaCorner.y, 360, 230),
     };
 
     // Arriving with ESC: one wink, without the tongue.
