@@ -11,19 +11,20 @@ namespace kifuban {
 
 namespace {
 
-// Codes below the digit "0": NUL, blank and the punctuation before the digits.
-bool beforeDigits(char first) {
-    return static_cast<unsigned char>(first) < '0';
+// Empty, or led by a code below the digit "0": NUL, blank or the punctuation before the
+// digits.
+bool blankLed(std::string_view text) {
+    return text.empty() || static_cast<unsigned char>(text.front()) < '0';
 }
 
 std::string_view orDefault(std::string_view text, std::string_view fallback) {
-    return text.empty() || beforeDigits(text.front()) ? fallback : text;
+    return blankLed(text) ? fallback : text;
 }
 
 }  // namespace
 
 bool slotIsFree(const IndexRecord& record) {
-    return record.player1.empty() || beforeDigits(record.player1.front());
+    return blankLed(record.player1);
 }
 
 void loadUserIndex(UserIndex& index, RecordFiles& files) {
