@@ -82,4 +82,10 @@ void showCaptures(Screen& screen, const ReplaySession& session) {
     screen.printNumber(session.whiteCaptures);
 }
 
+void showMoveNumber(Screen& screen, const ReplaySession& session) {
+    screen.setColour(LightBlue, Black);
+    screen.locate(17, 76);
+    screen.printNumber(session.nextMoveNumber);
+}
+
 }  // namespace kifuban

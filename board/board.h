@@ -25,5 +25,7 @@ void drawStarPoint(Screen& screen, BoardPixel pixel);
 void drawCapturesPanel(Screen& screen, ReplaySession& session);
 // Prints Black's count at row 7, column 67 and White's at row 7, column 75 in colour 11.
 void showCaptures(Screen& screen, const ReplaySession& session);
+// Prints nextMoveNumber at row 17, column 76 in colour 9, after "Next Move =".
+void showMoveNumber(Screen& screen, const ReplaySession& session);
 
 }  // namespace kifuban

@@ -59,9 +59,7 @@ void drawStone(Screen& screen, ReplaySession& session) {
     if (session.mode == SessionMode::Replay && session.currentRecord.kind != kind::Erase) {
         // Erasing a played stone takes a move back; anything else shows one more move.
         session.nextMoveNumber += session.drawColour == BoardColour ? -1 : 1;
-        screen.setColour(LightBlue, Black);
-        screen.locate(17, 76);
-        screen.printNumber(session.nextMoveNumber);
+        showMoveNumber(screen, session);
     }
     drawStoneShape(screen, session.currentPixel, session.drawColour);
 }

@@ -19,7 +19,6 @@ namespace kifuban {
 namespace {
 
 constexpr int MoveNumberRow = 17;
-constexpr int MoveNumberColumn = 76;
 
 void printField(Screen& screen, int row, int column, int colour, std::string_view text) {
     // Through string_view, so the NUL bytes of a never-written index slot keep their cells.
@@ -58,11 +57,8 @@ void placeHandicapStones(Program& program) {
         s.recordNumber += 1;
         s.currentRecord = readRecord(program, s.recordNumber);
     } while (s.currentRecord.kind == kind::Handicap);
-    if (s.mode != SessionMode::Create) {
-        program.screen.setColour(LightBlue, Black);
-        program.screen.locate(MoveNumberRow, MoveNumberColumn);
-        program.screen.printNumber(s.nextMoveNumber);
-    }
+    if (s.mode != SessionMode::Create)
+        showMoveNumber(program.screen, s);
 }
 
 // One "+": the next move with all of its captures. Returns true when the game has ended (the
