@@ -1,6 +1,7 @@
 // The board screen: surface, grid, star points and the CAPTURES panel.
 #include "board/board.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/colours.h"
@@ -41,6 +42,10 @@ BoardPixel pixelOfPoint(BoardPoint point) {
 void drawStarPoint(Screen& screen, BoardPixel pixel) {
     for (int r = 3; r >= 1; --r)
         screen.ellipse(pixel.x, pixel.y, r, Black);
+}
+
+bool isStarPoint(BoardPixel pixel) {
+    return std::find(StarPoints.begin(), StarPoints.end(), pixel) != StarPoints.end();
 }
 
 void drawEmptyBoard(Screen& screen) {
