@@ -59,13 +59,6 @@ std::string shown(const std::array<char, 2>& c) {
     return out + "\"";
 }
 
-std::string shownKind(char k) {
-    const auto u = static_cast<unsigned char>(k);
-    if (u >= 0x21 && u < 0x7F)
-        return std::string("\"") + k + "\"";
-    return "byte " + std::to_string(u);
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -185,7 +178,7 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
         if (k == kind::End)
             break;
         if (k != kind::Black && k != kind::White && k != kind::Erase && k != kind::Handicap) {
-            report(n, "unknown kind " + shownKind(k) + " (not B, W, E, H or 9)");
+            report(n, "unknown kind " + describeByte(k) + " (not B, W, E, H or 9)");
             inMove = false;
             continue;
         }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "records/sgf_text.h"
+
 namespace kifuban {
 
 namespace {
@@ -52,13 +54,6 @@ bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string describe(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x21 && u < 0x7F)
-        return std::string("\"") + c + "\"";
-    return "byte " + std::to_string(u);
-}
-
 // Hands out one token at a time, so that reading a game keeps no list of its tokens.
 class Tokenizer {
   public:
@@ -104,7 +99,7 @@ class Tokenizer {
                 readValue(token);
                 return true;
             }
-            throw SgfError(where, "unexpected " + describe(c));
+            throw SgfError(where, "unexpected " + describeByte(c));
         }
         return false;
     }

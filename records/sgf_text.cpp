@@ -317,4 +317,11 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string describeByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7F)
+        return std::string("\"") + c + "\"";
+    return "byte " + std::to_string(u);
+}
+
 }  // namespace kifuban
