@@ -86,6 +86,15 @@ std::optional<int> digits(std::string_view text, std::size_t at, std::size_t cou
     return value;
 }
 
+// Where the run of digits and decimal points that starts at `from` ends.
+std::size_t endOfNumber(std::string_view text, std::size_t from) {
+    while (from < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[from])) || text[from] == '.')) {
+        ++from;
+    }
+    return from;
+}
+
 std::string sgfEscaped(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -375,11 +384,7 @@ std::string winnerTextFromSgf(std::string_view re) {
         return colour + " on time";
     if (rest[0] == 'f')
         return colour + ", forfeit";
-    std::size_t end = 0;
-    while (end < rest.size() &&
-           (std::isdigit(static_cast<unsigned char>(rest[end])) || rest[end] == '.')) {
-        ++end;
-    }
+    const std::size_t end = endOfNumber(rest, 0);
     if (end == 0 || !std::isdigit(static_cast<unsigned char>(rest[0])))
         return t;
     const std::string points = rest.substr(0, end);
@@ -413,11 +418,7 @@ std::string sgfResultFromText(std::string_view text) {
     if (rest == " wins")
         return colour + "+";
     if (startsWith(rest, ", +")) {
-        std::size_t end = 3;
-        while (end < rest.size() &&
-               (std::isdigit(static_cast<unsigned char>(rest[end])) || rest[end] == '.')) {
-            ++end;
-        }
+        const std::size_t end = endOfNumber(rest, 3);
         const std::string tail = rest.substr(end);
         if (end > 3 && (tail.empty() || tail == " pt" || tail == " pts")) {
             return colour + "+" + rest.substr(3, end - 3);
