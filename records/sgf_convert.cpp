@@ -186,7 +186,7 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
         const char k = record.kind;
         if (k == kind::End)
             break;
-        if (k != kind::Black && k != kind::White && k != kind::Erase && k != kind::Handicap) {
+        if (!isMoveKind(k) && k != kind::Erase && k != kind::Handicap) {
             report(n, "unknown kind " + describeByte(k) + " (not B, W, E, H or 9)");
             inMove = false;
             continue;
@@ -200,7 +200,7 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
             report(n, "\"E\" record not after a move");
         if (k == kind::Handicap && moveSeen)
             report(n, "\"H\" record after the first move");
-        if (k == kind::Black || k == kind::White) {
+        if (isMoveKind(k)) {
             moveSeen = true;
             inMove = true;
         } else if (k == kind::Handicap) {
@@ -227,7 +227,7 @@ std::vector<RecordFinding> checkCaptures(const std::vector<MoveRecord>& records)
             board.set(*point, Stone::Black);
             continue;
         }
-        if ((record.kind != kind::Black && record.kind != kind::White) || !point)
+        if (!isMoveKind(record.kind) || !point)
             continue;
 
         const PlayResult result =
@@ -294,7 +294,7 @@ std::string recordsToSgf(const std::vector<MoveRecord>& records, const GameInfo&
         if (record.kind == kind::Handicap) {
             stones += "[" + sgfCoordinate(*point) + "]";
             ++handicap;
-        } else if ((record.kind == kind::Black || record.kind == kind::White) && firstMove == 0) {
+        } else if (isMoveKind(record.kind) && firstMove == 0) {
             firstMove = record.kind;
         }
     }
@@ -306,7 +306,7 @@ std::string recordsToSgf(const std::vector<MoveRecord>& records, const GameInfo&
     for (const MoveRecord& record : records) {
         if (record.kind == kind::End)
             break;
-        if (record.kind != kind::Black && record.kind != kind::White)
+        if (!isMoveKind(record.kind))
             continue;
         const auto point = strictPoint(record);
         if (!point)

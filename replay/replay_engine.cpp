@@ -36,15 +36,11 @@ MoveRecord readRecord(Program& program, long n) {
     return readMoveRecord(program.files, file_number::GameReader, n);
 }
 
-bool isStoneMove(char k) {
-    return k == kind::Black || k == kind::White;
-}
-
 // A record the replay can show: a move or one of its captures. Anything else (the end record,
 // a damaged record, the zero bytes read past the end of a file that lost its end record) ends
 // the game; drawing it would blank a hole in the board that no step ever repairs.
 bool isShowable(char k) {
-    return isStoneMove(k) || k == kind::Erase;
+    return isMoveKind(k) || k == kind::Erase;
 }
 
 void placeHandicapStones(Program& program) {
@@ -125,7 +121,7 @@ void backUpOneMove(Program& program) {
             play(program.tones, RejectCue);
             return;
         }
-        if (isStoneMove(s.currentRecord.kind)) {
+        if (isMoveKind(s.currentRecord.kind)) {
             locateRecord(s);
             s.drawColour = BoardColour;
             drawStone(program.screen, s);
