@@ -20,14 +20,7 @@ void drawProGameMenu(Screen& screen) {
     for (int row = 1; row <= 23; ++row) {
         printAt(screen, row, 1, Magenta, Magenta, background.c_str());
     }
-    const std::string bar(73, FullBlock);
-    const std::string side(2, FullBlock);
-    printAt(screen, 2, 3, White, Black, bar.c_str());
-    printAt(screen, 22, 3, White, Black, bar.c_str());
-    for (int row = 2; row <= 22; ++row) {
-        printAt(screen, row, 3, White, Black, side.c_str());
-        printAt(screen, row, 76, White, Black, side.c_str());
-    }
+    drawSelectionFrame(screen, White);
     printAt(screen, 5, 28, LightBlue, Black, " PRO Games for Selection ");
     for (const ProGameEntry& e : ProGameCatalogue) {
         printAt(screen, e.titleRow, e.titleColumn, Black, Cyan, proGameTitle(e).c_str());

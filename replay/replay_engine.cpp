@@ -217,6 +217,17 @@ void FileMissingScreen(Program& program) {
     printAt(screen, 17, 48, LightBlue + Blink, Black, "....");
 }
 
+void drawSelectionFrame(Screen& screen, int colour) {
+    const std::string bar(73, FullBlock);
+    const std::string side(2, FullBlock);
+    printAt(screen, 2, 3, colour, Black, bar.c_str());
+    printAt(screen, 22, 3, colour, Black, bar.c_str());
+    for (int row = 2; row <= 22; ++row) {
+        printAt(screen, row, 3, colour, Black, side.c_str());
+        printAt(screen, row, 76, colour, Black, side.c_str());
+    }
+}
+
 void drawReplayLegend(Program& program) {
     Screen& screen = program.screen;
     printAt(screen, 20, 65, Magenta, Black, " +  = Next move");

@@ -27,14 +27,7 @@ void drawUserGameMenu(Screen& screen, const UserIndex& index) {
     for (int row = 1; row <= 23; ++row) {
         printAt(screen, row, 1, LightRed, Black, background.c_str());
     }
-    const std::string bar(73, FullBlock);
-    const std::string side(2, FullBlock);
-    printAt(screen, 2, 3, DarkGrey, Black, bar.c_str());
-    printAt(screen, 22, 3, DarkGrey, Black, bar.c_str());
-    for (int row = 2; row <= 22; ++row) {
-        printAt(screen, row, 3, DarkGrey, Black, side.c_str());
-        printAt(screen, row, 76, DarkGrey, Black, side.c_str());
-    }
+    drawSelectionFrame(screen, DarkGrey);
     printAt(screen, 5, 27, Magenta, Black, " USER Games for Selection ");
     for (int slot = 1; slot <= UserSlots; ++slot) {
         const IndexRecord& record = index.slot(slot);
