@@ -54,6 +54,14 @@ bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+enum class SgfTokenKind { Open, Close, Semicolon, Name, Value };
+
+struct SgfToken {
+    SgfTokenKind kind = SgfTokenKind::Open;
+    std::string text;  // the property name (capitals only), or the value with escapes resolved
+    SgfPosition where;
+};
+
 // Hands out one token at a time, so that reading a game keeps no list of its tokens.
 class Tokenizer {
   public:
@@ -133,15 +141,6 @@ class Tokenizer {
 };
 
 }  // namespace
-
-std::vector<SgfToken> tokenizeSgf(std::string_view text) {
-    std::vector<SgfToken> tokens;
-    Tokenizer tokenizer(text);
-    SgfToken token;
-    while (tokenizer.next(token))
-        tokens.push_back(token);
-    return tokens;
-}
 
 const SgfProperty* SgfNode::find(std::string_view name) const {
     for (const SgfProperty& property : properties) {
