@@ -31,12 +31,6 @@ void drawProGameMenu(Screen& screen) {
     }
 }
 
-void drawPrompt(Screen& screen) {
-    printAt(screen, 19, 31, LightBlue, Black, " SELECTION Number");
-    printAt(screen, 19, 48, LightBlue + Blink, Black, "? ");
-    printAt(screen, 23, 24, Black, Magenta, PromptEscExit);
-}
-
 char upperCase(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -48,7 +42,7 @@ void ProGameMenu(Program& program) {
         drawProGameMenu(program.screen);
         const ProGameEntry* chosen = nullptr;
         while (chosen == nullptr) {
-            drawPrompt(program.screen);
+            drawSelectionPrompt(program.screen, LightBlue, Magenta);
             const char key = upperCase(static_cast<char>(readKey(program.keyboard)));
             if (key == EscChar) {
                 play(program.tones, LeaveCue);

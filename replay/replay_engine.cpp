@@ -228,6 +228,12 @@ void drawSelectionFrame(Screen& screen, int colour) {
     }
 }
 
+void drawSelectionPrompt(Screen& screen, int colour, int escBackground) {
+    printAt(screen, 19, 31, colour, Black, " SELECTION Number");
+    printAt(screen, 19, 48, colour + Blink, Black, "? ");
+    printAt(screen, 23, 24, Black, escBackground, PromptEscExit);
+}
+
 void drawReplayLegend(Program& program) {
     Screen& screen = program.screen;
     printAt(screen, 20, 65, Magenta, Black, " +  = Next move");

@@ -49,12 +49,6 @@ void drawUserGameMenu(Screen& screen, const UserIndex& index) {
     }
 }
 
-void drawPrompt(Screen& screen) {
-    printAt(screen, 19, 31, Magenta, Black, " SELECTION Number");
-    printAt(screen, 19, 48, Magenta + Blink, Black, "? ");
-    printAt(screen, 23, 24, Black, LightGrey, PromptEscExit);
-}
-
 // Slot 1-14 for "1"-"9", "0", "A"-"D" in either case; 0 for any other key.
 int slotOfKey(char key) {
     if (key >= 'a' && key <= 'z')
@@ -73,7 +67,7 @@ void UserGameMenu(Program& program) {
         drawUserGameMenu(program.screen, program.index);
         int slot = 0;
         while (slot == 0) {
-            drawPrompt(program.screen);
+            drawSelectionPrompt(program.screen, Magenta, LightGrey);
             const auto key = static_cast<char>(readKey(program.keyboard));
             if (key == EscChar) {
                 play(program.tones, LeaveCue);
