@@ -1,6 +1,7 @@
 // The board screen: surface, grid, star points and the CAPTURES panel.
 #include "board/board.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/colours.h"
@@ -43,6 +44,10 @@ void drawStarPoint(Screen& screen, BoardPixel pixel) {
         screen.ellipse(pixel.x, pixel.y, r, Black);
 }
 
+bool isStarPoint(BoardPixel pixel) {
+    return std::find(StarPoints.begin(), StarPoints.end(), pixel) != StarPoints.end();
+}
+
 void drawEmptyBoard(Screen& screen) {
     screen.setGraphicsMode();
     screen.filledBox(0, 0, 472, 343, BoardColour);
@@ -80,6 +85,12 @@ void showCaptures(Screen& screen, const ReplaySession& session) {
     screen.printNumber(session.blackCaptures);
     screen.locate(7, 75);
     screen.printNumber(session.whiteCaptures);
+}
+
+void showMoveNumber(Screen& screen, const ReplaySession& session) {
+    screen.setColour(LightBlue, Black);
+    screen.locate(17, 76);
+    screen.printNumber(session.nextMoveNumber);
 }
 
 }  // namespace kifuban

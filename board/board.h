@@ -21,9 +21,13 @@ BoardPixel pixelOfPoint(BoardPoint point);
 void drawEmptyBoard(Screen& screen);
 // Circles of radius 3, 2 and 1 in colour 0 at the default aspect.
 void drawStarPoint(Screen& screen, BoardPixel pixel);
+// Whether the pixel is one of the nine star points.
+bool isStarPoint(BoardPixel pixel);
 // Draws the CAPTURES panel, sets both counts to 0 and shows them.
 void drawCapturesPanel(Screen& screen, ReplaySession& session);
 // Prints Black's count at row 7, column 67 and White's at row 7, column 75 in colour 11.
 void showCaptures(Screen& screen, const ReplaySession& session);
+// Prints nextMoveNumber at row 17, column 76 in colour 9, after "Next Move =".
+void showMoveNumber(Screen& screen, const ReplaySession& session);
 
 }  // namespace kifuban

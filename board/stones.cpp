@@ -16,12 +16,6 @@ namespace {
 // fewer gaps inside the stone.
 constexpr double FlatAspect = 0.411;
 
-bool isStarPixel(BoardPixel p) {
-    const bool starX = p.x == 85 || p.x == 235 || p.x == 385;
-    const bool starY = p.y == 64 || p.y == 172 || p.y == 280;
-    return starX && starY;
-}
-
 void drawStoneShape(Screen& screen, BoardPixel p, int colour) {
     for (int r = 1; r <= 11; ++r) {
         screen.ellipse(p.x, p.y, r, colour);
@@ -59,9 +53,7 @@ void drawStone(Screen& screen, ReplaySession& session) {
     if (session.mode == SessionMode::Replay && session.currentRecord.kind != kind::Erase) {
         // Erasing a played stone takes a move back; anything else shows one more move.
         session.nextMoveNumber += session.drawColour == BoardColour ? -1 : 1;
-        screen.setColour(LightBlue, Black);
-        screen.locate(17, 76);
-        screen.printNumber(session.nextMoveNumber);
+        showMoveNumber(screen, session);
     }
     drawStoneShape(screen, session.currentPixel, session.drawColour);
 }
@@ -69,7 +61,7 @@ void drawStone(Screen& screen, ReplaySession& session) {
 void restorePoint(Screen& screen, const ReplaySession& session) {
     const int x = session.currentPixel.x;
     const int y = session.currentPixel.y;
-    if (isStarPixel(session.currentPixel))
+    if (isStarPoint(session.currentPixel))
         drawStarPoint(screen, session.currentPixel);
 
     // Border lines are redrawn only on the board side of the point.

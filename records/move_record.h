@@ -19,6 +19,11 @@ inline constexpr char Handicap = 'H';
 inline constexpr char End = '9';
 }  // namespace kind
 
+// A "B" or "W" record: a stone played, as against its captures, handicap stones and the end.
+constexpr bool isMoveKind(char k) {
+    return k == kind::Black || k == kind::White;
+}
+
 struct MoveRecord {
     char kind = 0;
     std::array<char, 2> column{0, 0};

@@ -59,13 +59,6 @@ std::string shown(const std::array<char, 2>& c) {
     return out + "\"";
 }
 
-std::string shownKind(char k) {
-    const auto u = static_cast<unsigned char>(k);
-    if (u >= 0x21 && u < 0x7F)
-        return std::string("\"") + k + "\"";
-    return "byte " + std::to_string(u);
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -91,6 +84,15 @@ std::optional<int> digits(std::string_view text, std::size_t at, std::size_t cou
         value = value * 10 + (text[i] - '0');
     }
     return value;
+}
+
+// Where the run of digits and decimal points that starts at `from` ends.
+std::size_t endOfNumber(std::string_view text, std::size_t from) {
+    while (from < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[from])) || text[from] == '.')) {
+        ++from;
+    }
+    return from;
 }
 
 std::string sgfEscaped(std::string_view text) {
@@ -184,8 +186,8 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
         const char k = record.kind;
         if (k == kind::End)
             break;
-        if (k != kind::Black && k != kind::White && k != kind::Erase && k != kind::Handicap) {
-            report(n, "unknown kind " + shownKind(k) + " (not B, W, E, H or 9)");
+        if (!isMoveKind(k) && k != kind::Erase && k != kind::Handicap) {
+            report(n, "unknown kind " + describeByte(k) + " (not B, W, E, H or 9)");
             inMove = false;
             continue;
         }
@@ -198,7 +200,7 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
             report(n, "\"E\" record not after a move");
         if (k == kind::Handicap && moveSeen)
             report(n, "\"H\" record after the first move");
-        if (k == kind::Black || k == kind::White) {
+        if (isMoveKind(k)) {
             moveSeen = true;
             inMove = true;
         } else if (k == kind::Handicap) {
@@ -225,7 +227,7 @@ std::vector<RecordFinding> checkCaptures(const std::vector<MoveRecord>& records)
             board.set(*point, Stone::Black);
             continue;
         }
-        if ((record.kind != kind::Black && record.kind != kind::White) || !point)
+        if (!isMoveKind(record.kind) || !point)
             continue;
 
         const PlayResult result =
@@ -292,7 +294,7 @@ std::string recordsToSgf(const std::vector<MoveRecord>& records, const GameInfo&
         if (record.kind == kind::Handicap) {
             stones += "[" + sgfCoordinate(*point) + "]";
             ++handicap;
-        } else if ((record.kind == kind::Black || record.kind == kind::White) && firstMove == 0) {
+        } else if (isMoveKind(record.kind) && firstMove == 0) {
             firstMove = record.kind;
         }
     }
@@ -304,7 +306,7 @@ std::string recordsToSgf(const std::vector<MoveRecord>& records, const GameInfo&
     for (const MoveRecord& record : records) {
         if (record.kind == kind::End)
             break;
-        if (record.kind != kind::Black && record.kind != kind::White)
+        if (!isMoveKind(record.kind))
             continue;
         const auto point = strictPoint(record);
         if (!point)
@@ -382,11 +384,7 @@ std::string winnerTextFromSgf(std::string_view re) {
         return colour + " on time";
     if (rest[0] == 'f')
         return colour + ", forfeit";
-    std::size_t end = 0;
-    while (end < rest.size() &&
-           (std::isdigit(static_cast<unsigned char>(rest[end])) || rest[end] == '.')) {
-        ++end;
-    }
+    const std::size_t end = endOfNumber(rest, 0);
     if (end == 0 || !std::isdigit(static_cast<unsigned char>(rest[0])))
         return t;
     const std::string points = rest.substr(0, end);
@@ -420,11 +418,7 @@ std::string sgfResultFromText(std::string_view text) {
     if (rest == " wins")
         return colour + "+";
     if (startsWith(rest, ", +")) {
-        std::size_t end = 3;
-        while (end < rest.size() &&
-               (std::isdigit(static_cast<unsigned char>(rest[end])) || rest[end] == '.')) {
-            ++end;
-        }
+        const std::size_t end = endOfNumber(rest, 3);
         const std::string tail = rest.substr(end);
         if (end > 3 && (tail.empty() || tail == " pt" || tail == " pts")) {
             return colour + "+" + rest.substr(3, end - 3);

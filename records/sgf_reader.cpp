@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "records/sgf_text.h"
+
 namespace kifuban {
 
 namespace {
@@ -52,12 +54,13 @@ bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string describe(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x21 && u < 0x7F)
-        return std::string("\"") + c + "\"";
-    return "byte " + std::to_string(u);
-}
+enum class SgfTokenKind { Open, Close, Semicolon, Name, Value };
+
+struct SgfToken {
+    SgfTokenKind kind = SgfTokenKind::Open;
+    std::string text;  // the property name (capitals only), or the value with escapes resolved
+    SgfPosition where;
+};
 
 // Hands out one token at a time, so that reading a game keeps no list of its tokens.
 class Tokenizer {
@@ -104,7 +107,7 @@ class Tokenizer {
                 readValue(token);
                 return true;
             }
-            throw SgfError(where, "unexpected " + describe(c));
+            throw SgfError(where, "unexpected " + describeByte(c));
         }
         return false;
     }
@@ -138,15 +141,6 @@ class Tokenizer {
 };
 
 }  // namespace
-
-std::vector<SgfToken> tokenizeSgf(std::string_view text) {
-    std::vector<SgfToken> tokens;
-    Tokenizer tokenizer(text);
-    SgfToken token;
-    while (tokenizer.next(token))
-        tokens.push_back(token);
-    return tokens;
-}
 
 const SgfProperty* SgfNode::find(std::string_view name) const {
     for (const SgfProperty& property : properties) {

@@ -35,21 +35,6 @@ struct SgfWarning {
     bool operator==(const SgfWarning&) const = default;
 };
 
-enum class SgfTokenKind { Open, Close, Semicolon, Name, Value };
-
-struct SgfToken {
-    SgfTokenKind kind = SgfTokenKind::Open;
-    std::string text;  // the property name (capitals only), or the value with escapes resolved
-    SgfPosition where;
-};
-
-// Splits the text into tokens. Text before the first "(" and between games is skipped.
-// Lower-case letters inside property names (the long names of old formats, "AddBlack") are
-// dropped, leaving the capitals ("AB"). In values, "\" makes the next character literal and
-// "\" before a line break removes the break.
-// Throws SgfError on an unclosed value or a character that belongs to no token.
-std::vector<SgfToken> tokenizeSgf(std::string_view text);
-
 // Its values are views into its collection's tables, like a node's properties.
 struct SgfProperty {
     std::string name;
@@ -88,9 +73,13 @@ struct SgfCollection {
     SgfCollection& operator=(const SgfCollection&) = delete;
 };
 
-// Builds the games from the tokens. Tolerates a ";" with no properties before ")" and a last
-// game tree that the file ends before closing (with a warning). Throws SgfError when there
-// is no game at all, or for a property outside a node, or an unmatched ")".
+// Reads all games of the text. Text before the first "(" and between games, a stray ")"
+// included, is skipped. Lower-case letters inside property names (the long names of old
+// formats, "AddBlack") are dropped, leaving the capitals ("AB"). In values, "\" makes the next
+// character literal and "\" before a line break removes the break. Tolerates a ";" with no
+// properties before ")" and a last game tree that the file ends before closing (with a
+// warning). Throws SgfError when there is no game at all, and for an unclosed value, a
+// character that belongs to no token, a property outside a node or one without a value.
 SgfCollection parseSgf(std::string_view text);
 
 // The main line of game `game`: its root and then the first child at every node. Sets

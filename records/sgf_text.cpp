@@ -5,7 +5,6 @@
 #include <iconv.h>
 #include <locale.h>
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -80,11 +79,6 @@ class ScopedTransliterationLocale {
     locale_t locale_;
     locale_t previous_ = nullptr;
 };
-
-bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes) {
@@ -269,7 +263,7 @@ DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& wa
             }
         }
     }
-    if (isAscii(raw) || isValidUtf8(raw))
+    if (isValidUtf8(raw))  // plain ASCII included
         return {std::string(raw), "UTF-8", true};
 
     std::optional<DecodedSgfText> best;
@@ -321,6 +315,13 @@ std::string trimmed(std::string_view text) {
         return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
+}
+
+std::string describeByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7F)
+        return std::string("\"") + c + "\"";
+    return "byte " + std::to_string(u);
 }
 
 }  // namespace kifuban

@@ -41,4 +41,7 @@ std::string utf8ToCp437(std::string_view utf8);
 // The text without its leading and trailing blanks, tabs and line breaks.
 std::string trimmed(std::string_view text);
 
+// A byte as messages name it: "x" in quotes for a visible ASCII character, else "byte 200".
+std::string describeByte(char c);
+
 }  // namespace kifuban

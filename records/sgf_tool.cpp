@@ -338,11 +338,7 @@ GameInfo infoForFile(const std::string& path, std::ostream& err) {
                  static_cast<std::streamoff>(IndexRecordLength));
         in.read(record.data(), static_cast<std::streamsize>(record.size()));
     }
-    IndexRecord entry;
-    entry.player1 = record.substr(0, Player1Width);
-    entry.player2 = record.substr(Player1Width, Player2Width);
-    entry.date = record.substr(Player1Width + Player2Width, DateWidth);
-    entry.winner = record.substr(Player1Width + Player2Width + DateWidth, WinnerWidth);
+    const IndexRecord entry = indexRecordFromBytes(record);
     if (slotIsFree(entry)) {
         err << path << ": warning: slot " << slot << " of " << indexPath.string()
             << " is free; no players\n";

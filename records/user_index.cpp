@@ -11,19 +11,20 @@ namespace kifuban {
 
 namespace {
 
-// Codes below the digit "0": NUL, blank and the punctuation before the digits.
-bool beforeDigits(char first) {
-    return static_cast<unsigned char>(first) < '0';
+// Empty, or led by a code below the digit "0": NUL, blank or the punctuation before the
+// digits.
+bool blankLed(std::string_view text) {
+    return text.empty() || static_cast<unsigned char>(text.front()) < '0';
 }
 
 std::string_view orDefault(std::string_view text, std::string_view fallback) {
-    return text.empty() || beforeDigits(text.front()) ? fallback : text;
+    return blankLed(text) ? fallback : text;
 }
 
 }  // namespace
 
 bool slotIsFree(const IndexRecord& record) {
-    return record.player1.empty() || beforeDigits(record.player1.front());
+    return blankLed(record.player1);
 }
 
 void loadUserIndex(UserIndex& index, RecordFiles& files) {
@@ -31,14 +32,8 @@ void loadUserIndex(UserIndex& index, RecordFiles& files) {
         files.openRecordFile(file_number::Index, IndexFileName, IndexRecordLength);
         index.firstFreeSlot = 0;
         for (int n = 1; n <= UserSlots; ++n) {
-            const std::string bytes = files.readRecord(file_number::Index, n);
-            const std::string_view view(bytes);
             IndexRecord& slot = index.slots.at(static_cast<std::size_t>(n - 1));
-            slot.player1 = std::string(view.substr(0, Player1Width));
-            slot.player2 = std::string(view.substr(Player1Width, Player2Width));
-            slot.date = std::string(view.substr(Player1Width + Player2Width, DateWidth));
-            slot.winner =
-                std::string(view.substr(Player1Width + Player2Width + DateWidth, WinnerWidth));
+            slot = indexRecordFromBytes(files.readRecord(file_number::Index, n));
             if (index.firstFreeSlot == 0 && slotIsFree(slot))
                 index.firstFreeSlot = n;
         }
@@ -58,6 +53,15 @@ std::string indexRecordBytes(std::string_view player1, std::string_view player2,
            setField(orDefault(player2, "Player #2"), Player2Width) +
            setField(orDefault(date, "Date unknown"), DateWidth) +
            setField(orDefault(winner, "Winner unknown"), WinnerWidth);
+}
+
+IndexRecord indexRecordFromBytes(std::string_view bytes) {
+    IndexRecord record;
+    record.player1 = std::string(bytes.substr(0, Player1Width));
+    record.player2 = std::string(bytes.substr(Player1Width, Player2Width));
+    record.date = std::string(bytes.substr(Player1Width + Player2Width, DateWidth));
+    record.winner = std::string(bytes.substr(Player1Width + Player2Width + DateWidth, WinnerWidth));
+    return record;
 }
 
 int writeIndexRecord(UserIndex& index, RecordFiles& files, std::string_view player1,

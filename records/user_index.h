@@ -36,12 +36,14 @@ bool slotIsFree(const IndexRecord& record);
 // firstFreeSlot. The file stays open for a following write or close.
 void loadUserIndex(UserIndex& index, RecordFiles& files);
 void closeUserIndex(RecordFiles& files);
-// Writes the four texts (defaults for empty or blank-led ones, cut to the field widths) into
-// slot firstFreeSlot, closes the file, reloads the index and returns the slot written.
-// Requires loadUserIndex before and firstFreeSlot of 1 or more.
 // The 49 bytes that writeIndexRecord stores for these texts.
 std::string indexRecordBytes(std::string_view player1, std::string_view player2,
                              std::string_view date, std::string_view winner);
+// The four fields of a record's 49 bytes, as loadUserIndex reads them.
+IndexRecord indexRecordFromBytes(std::string_view bytes);
+// Writes the four texts (defaults for empty or blank-led ones, cut to the field widths) into
+// slot firstFreeSlot, closes the file, reloads the index and returns the slot written.
+// Requires loadUserIndex before and firstFreeSlot of 1 or more.
 int writeIndexRecord(UserIndex& index, RecordFiles& files, std::string_view player1,
                      std::string_view player2, std::string_view date, std::string_view winner);
 

@@ -20,14 +20,7 @@ void drawProGameMenu(Screen& screen) {
     for (int row = 1; row <= 23; ++row) {
         printAt(screen, row, 1, Magenta, Magenta, background.c_str());
     }
-    const std::string bar(73, FullBlock);
-    const std::string side(2, FullBlock);
-    printAt(screen, 2, 3, White, Black, bar.c_str());
-    printAt(screen, 22, 3, White, Black, bar.c_str());
-    for (int row = 2; row <= 22; ++row) {
-        printAt(screen, row, 3, White, Black, side.c_str());
-        printAt(screen, row, 76, White, Black, side.c_str());
-    }
+    drawSelectionFrame(screen, White);
     printAt(screen, 5, 28, LightBlue, Black, " PRO Games for Selection ");
     for (const ProGameEntry& e : ProGameCatalogue) {
         printAt(screen, e.titleRow, e.titleColumn, Black, Cyan, proGameTitle(e).c_str());
@@ -36,12 +29,6 @@ void drawProGameMenu(Screen& screen) {
         const std::string label = std::string(1, e.key) + ".";
         printAt(screen, e.titleRow, e.titleColumn + 1, LightBlue, Cyan, label.c_str());
     }
-}
-
-void drawPrompt(Screen& screen) {
-    printAt(screen, 19, 31, LightBlue, Black, " SELECTION Number");
-    printAt(screen, 19, 48, LightBlue + Blink, Black, "? ");
-    printAt(screen, 23, 24, Black, Magenta, PromptEscExit);
 }
 
 char upperCase(char c) {
@@ -55,7 +42,7 @@ void ProGameMenu(Program& program) {
         drawProGameMenu(program.screen);
         const ProGameEntry* chosen = nullptr;
         while (chosen == nullptr) {
-            drawPrompt(program.screen);
+            drawSelectionPrompt(program.screen, LightBlue, Magenta);
             const char key = upperCase(static_cast<char>(readKey(program.keyboard)));
             if (key == EscChar) {
                 play(program.tones, LeaveCue);

@@ -19,7 +19,6 @@ namespace kifuban {
 namespace {
 
 constexpr int MoveNumberRow = 17;
-constexpr int MoveNumberColumn = 76;
 
 void printField(Screen& screen, int row, int column, int colour, std::string_view text) {
     // Through string_view, so the NUL bytes of a never-written index slot keep their cells.
@@ -37,15 +36,11 @@ MoveRecord readRecord(Program& program, long n) {
     return readMoveRecord(program.files, file_number::GameReader, n);
 }
 
-bool isStoneMove(char k) {
-    return k == kind::Black || k == kind::White;
-}
-
 // A record the replay can show: a move or one of its captures. Anything else (the end record,
 // a damaged record, the zero bytes read past the end of a file that lost its end record) ends
 // the game; drawing it would blank a hole in the board that no step ever repairs.
 bool isShowable(char k) {
-    return isStoneMove(k) || k == kind::Erase;
+    return isMoveKind(k) || k == kind::Erase;
 }
 
 void placeHandicapStones(Program& program) {
@@ -58,11 +53,8 @@ void placeHandicapStones(Program& program) {
         s.recordNumber += 1;
         s.currentRecord = readRecord(program, s.recordNumber);
     } while (s.currentRecord.kind == kind::Handicap);
-    if (s.mode != SessionMode::Create) {
-        program.screen.setColour(LightBlue, Black);
-        program.screen.locate(MoveNumberRow, MoveNumberColumn);
-        program.screen.printNumber(s.nextMoveNumber);
-    }
+    if (s.mode != SessionMode::Create)
+        showMoveNumber(program.screen, s);
 }
 
 // One "+": the next move with all of its captures. Returns true when the game has ended (the
@@ -129,7 +121,7 @@ void backUpOneMove(Program& program) {
             play(program.tones, RejectCue);
             return;
         }
-        if (isStoneMove(s.currentRecord.kind)) {
+        if (isMoveKind(s.currentRecord.kind)) {
             locateRecord(s);
             s.drawColour = BoardColour;
             drawStone(program.screen, s);
@@ -223,6 +215,23 @@ void FileMissingScreen(Program& program) {
     printField(screen, 6, 16, Magenta, program.session.gameFileName);
     printAt(screen, 17, 22, LightBlue, Black, PromptAnyKey);
     printAt(screen, 17, 48, LightBlue + Blink, Black, "....");
+}
+
+void drawSelectionFrame(Screen& screen, int colour) {
+    const std::string bar(73, FullBlock);
+    const std::string side(2, FullBlock);
+    printAt(screen, 2, 3, colour, Black, bar.c_str());
+    printAt(screen, 22, 3, colour, Black, bar.c_str());
+    for (int row = 2; row <= 22; ++row) {
+        printAt(screen, row, 3, colour, Black, side.c_str());
+        printAt(screen, row, 76, colour, Black, side.c_str());
+    }
+}
+
+void drawSelectionPrompt(Screen& screen, int colour, int escBackground) {
+    printAt(screen, 19, 31, colour, Black, " SELECTION Number");
+    printAt(screen, 19, 48, colour + Blink, Black, "? ");
+    printAt(screen, 23, 24, Black, escBackground, PromptEscExit);
 }
 
 void drawReplayLegend(Program& program) {

@@ -1,10 +1,17 @@
-// The replay engine shared by both selection menus: board preparation with its file check,
-// the legend and headers of the board screen, and the forward/backward key loop.
+// The replay engine shared by both selection menus: their frame, board preparation with its
+// file check, the legend and headers of the board screen, and the forward/backward key loop.
 #pragma once
 
 namespace kifuban {
 
+class Screen;
 struct Program;
+
+// The solid frame of both selection menus around rows 2-22, columns 3-77, in `colour` on 0.
+void drawSelectionFrame(Screen& screen, int colour);
+// Their prompt: " SELECTION Number" and a blinking "?" in `colour` at row 19, and the ESC
+// line at row 23 on `escBackground`.
+void drawSelectionPrompt(Screen& screen, int colour, int escBackground);
 
 // Test-opens the game file (unless creating), shows FileMissingScreen or FileErrorScreen on
 // failure and sets setupError to its number; otherwise plays AcceptCue, draws the board and

@@ -27,14 +27,7 @@ void drawUserGameMenu(Screen& screen, const UserIndex& index) {
     for (int row = 1; row <= 23; ++row) {
         printAt(screen, row, 1, LightRed, Black, background.c_str());
     }
-    const std::string bar(73, FullBlock);
-    const std::string side(2, FullBlock);
-    printAt(screen, 2, 3, DarkGrey, Black, bar.c_str());
-    printAt(screen, 22, 3, DarkGrey, Black, bar.c_str());
-    for (int row = 2; row <= 22; ++row) {
-        printAt(screen, row, 3, DarkGrey, Black, side.c_str());
-        printAt(screen, row, 76, DarkGrey, Black, side.c_str());
-    }
+    drawSelectionFrame(screen, DarkGrey);
     printAt(screen, 5, 27, Magenta, Black, " USER Games for Selection ");
     for (int slot = 1; slot <= UserSlots; ++slot) {
         const IndexRecord& record = index.slot(slot);
@@ -56,12 +49,6 @@ void drawUserGameMenu(Screen& screen, const UserIndex& index) {
     }
 }
 
-void drawPrompt(Screen& screen) {
-    printAt(screen, 19, 31, Magenta, Black, " SELECTION Number");
-    printAt(screen, 19, 48, Magenta + Blink, Black, "? ");
-    printAt(screen, 23, 24, Black, LightGrey, PromptEscExit);
-}
-
 // Slot 1-14 for "1"-"9", "0", "A"-"D" in either case; 0 for any other key.
 int slotOfKey(char key) {
     if (key >= 'a' && key <= 'z')
@@ -80,7 +67,7 @@ void UserGameMenu(Program& program) {
         drawUserGameMenu(program.screen, program.index);
         int slot = 0;
         while (slot == 0) {
-            drawPrompt(program.screen);
+            drawSelectionPrompt(program.screen, Magenta, LightGrey);
             const auto key = static_cast<char>(readKey(program.keyboard));
             if (key == EscChar) {
                 play(program.tones, LeaveCue);
