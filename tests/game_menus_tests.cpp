@@ -192,14 +192,7 @@ TEST(UserGameMenuScreen, EmptyIndexShowsOnlyLabelsOnGreyBars) {
 
 TEST(UserGameMenuScreen, SlotRecordedWithEmptyEntriesShowsAndHandsOverTheDefaults) {
     TempDir games;
-    {
-        ScopedWorkDir inGames(games.path());
-        RecordFiles files;
-        UserIndex index;
-        loadUserIndex(index, files);
-        writeIndexRecord(index, files, "", "", "", "");
-    }
-    games.write("UGAME1.GAM", gameBytes({"B0505", "9    "}));
+    addUserGame(games, "", "", "", "", {"B0505", "9    "});
     ScreenRun menu = userMenu(games, "");
     EXPECT_EQ(cellText(menu.screen(), 9, 8, 30), " 1. Player #1   vs Player #2  ");
     expectColours(menu.screen(), 9, 8, 1, Black, LightGrey);

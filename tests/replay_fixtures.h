@@ -10,8 +10,10 @@
 
 #include "frame/program.h"
 #include "platform/picture.h"
+#include "platform/record_files.h"
 #include "platform/screen.h"
 #include "platform/stop.h"
+#include "records/user_index.h"
 #include "tests/support/headless_run.h"
 
 namespace kifuban::replay_test {
@@ -29,6 +31,23 @@ inline std::string gameBytes(std::initializer_list<std::string_view> records) {
         bytes += "\r\n";
     }
     return bytes;
+}
+
+// Adds a user game to the games folder as the program itself would: its index record through
+// writeIndexRecord, its moves in the slot's UGAMEn.GAM. Returns the slot.
+inline int addUserGame(const TempDir& games, std::string_view player1, std::string_view player2,
+                       std::string_view date, std::string_view winner,
+                       std::initializer_list<std::string_view> records) {
+    int slot = 0;
+    {
+        ScopedWorkDir inGames(games.path());
+        RecordFiles files;
+        UserIndex index;
+        loadUserIndex(index, files);
+        slot = writeIndexRecord(index, files, player1, player2, date, winner);
+    }
+    games.write(slotFileName(slot), gameBytes(records));
+    return slot;
 }
 
 // The cues heard, by name, from the tones they queued.

@@ -81,14 +81,7 @@ TEST(ResultPanelScreen, RefusesEveryKeyButEscAndThenReturnsToTheMenu) {
 // legend's line under it in the cell grid, in the result's colour.
 TEST(ResultPanelScreen, PrintsAUserGamesWinnerWithItsTrailingBlanks) {
     TempDir games;
-    {
-        ScopedWorkDir inGames(games.path());
-        RecordFiles files;
-        UserIndex index;
-        loadUserIndex(index, files);
-        writeIndexRecord(index, files, "Honda", "Ito", "May 1, 1990", "Black");
-    }
-    games.write("UGAME1.GAM", gameBytes({"B0505", "9    "}));
+    addUserGame(games, "Honda", "Ito", "May 1, 1990", "Black", {"B0505", "9    "});
     ScreenRun board = runScreen(games, "1", [](Program& p) {
         loadUserIndex(p.index, p.files);
         closeUserIndex(p.files);
