@@ -5,13 +5,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/sdl_common.sh"
-if [ "${1:-}" != "--in-xvfb" ]; then
-    require_x_tools
-    rerun_in_xvfb "$0" "$@"
-fi
-build=$(cd "$2" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_script "$0" "$@"
 out="$build/script-output"
 mkdir -p "$out"
 

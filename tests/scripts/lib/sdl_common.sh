@@ -22,6 +22,21 @@ rerun_in_xvfb() {
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --in-xvfb "$@"
 }
 
+# The common start of a window script, called as start_script "$0" "$@": runs the script
+# again inside its own X server (skipping without the X tools), then sets build from the
+# BUILD_DIR argument and work to a scratch folder removed at exit.
+start_script() {
+    local script=$1
+    shift
+    if [ "${1:-}" != "--in-xvfb" ]; then
+        require_x_tools
+        rerun_in_xvfb "$script" "$@"
+    fi
+    build=$(cd "$2" && pwd)
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
+
 fail() {
     echo "FAIL: $*"
     [ -f "$work/err.txt" ] && sed 's/^/  stderr: /' "$work/err.txt"
