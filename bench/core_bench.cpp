@@ -13,6 +13,7 @@
 #include "platform/headless/runner.h"
 #include "platform/picture.h"
 #include "platform/screen.h"
+#include "programs/program_entry.h"
 
 namespace {
 
@@ -106,7 +107,6 @@ BENCHMARK(BM_FloodFillBoardSurface);
 // snapshot (PNG, text and json) written. Runs in a temporary folder.
 void BM_HeadlessRunThroughMainMenu(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path start = fs::current_path();
     std::string pattern = (fs::temp_directory_path() / "kifuban-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -117,8 +117,7 @@ void BM_HeadlessRunThroughMainMenu(benchmark::State& state) {
         "--dir", dir, "--out", dir, "--keys", "<ENTER><ENTER><ENTER>x<ESC><ESC><ESC>"};
     for (auto _ : state) {
         std::ostringstream err;
-        const int status = headless::runHeadless(args, err);
-        fs::current_path(start);
+        const int status = headless::runHeadless(args, err, runKifuban);
         if (status != headless::ExitEnded && status != headless::ExitKeysExhausted) {
             state.SkipWithError("the run failed");
             break;

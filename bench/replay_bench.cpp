@@ -95,7 +95,7 @@ std::int64_t stepThrough(const GameOnDisk& game, const fs::path& out, benchmark:
     Screen screen;
     headless::HeadlessTones tones(nullptr);
     headless::HeadlessKeyboard keyboard(headless::parseKeyScript(keys), screen, tones, out);
-    RecordFiles files;
+    RecordFiles files(fs::path(game.name).parent_path());
     Program program{screen, keyboard, tones, files};
     program.session.gameFileName = game.name;
     program.session.userSlot = 1;

@@ -2,17 +2,12 @@
 // points, and the CAPTURES panel with the two counts.
 #pragma once
 
+#include "records/board_point.h"
 #include "replay/replay_session.h"
 
 namespace kifuban {
 
 class Screen;
-
-struct BoardPoint {
-    int column = 1;  // 1-19, 1 at the left
-    int row = 1;     // 1-19, 1 at the top
-    bool operator==(const BoardPoint&) const = default;
-};
 
 // x = 10 + 25 (column - 1), y = 10 + 18 (row - 1).
 BoardPixel pixelOfPoint(BoardPoint point);

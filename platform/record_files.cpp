@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/stop.h"
 
@@ -22,13 +23,19 @@ namespace {
 
 }  // namespace
 
+RecordFiles::RecordFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+std::string RecordFiles::pathOf(std::string_view name) const {
+    return (folder_ / name).string();
+}
+
 RecordFiles::~RecordFiles() {
     closeAllFiles();
 }
 
 void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t recordLength) {
     closeFile(number);
-    const std::string path(name);
+    const std::string path = pathOf(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // A game that may be read but not written (a stored game installed read-only, a
     // read-only medium) is still replayed; only a write to it would fail.
@@ -46,7 +53,7 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
         ::close(fd);
         fail(name, "open", EISDIR);
     }
-    open_[number] = OpenFile{fd, recordLength, path};
+    open_[number] = OpenFile{fd, recordLength, std::string(name)};
 }
 
 RecordFiles::OpenFile& RecordFiles::get(int number) {
@@ -113,8 +120,8 @@ void RecordFiles::closeAllFiles() {
     open_.clear();
 }
 
-int RecordFiles::testOpen(std::string_view name) {
-    const std::string path(name);
+int RecordFiles::testOpen(std::string_view name) const {
+    const std::string path = pathOf(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         switch (errno) {

@@ -1,8 +1,9 @@
-// Files in the current directory used as fixed-length records, by file number. Every write
-// goes to the operating system at once.
+// Files of one folder used as fixed-length records, by file number. Every write goes to the
+// operating system at once.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ inline constexpr int DeviceIo = 57;  // anything else
 
 class RecordFiles {
   public:
-    RecordFiles() = default;
+    // Every name given to the operations below is a file in `folder`.
+    explicit RecordFiles(std::filesystem::path folder);
     RecordFiles(const RecordFiles&) = delete;
     RecordFiles& operator=(const RecordFiles&) = delete;
     ~RecordFiles();
@@ -37,7 +39,8 @@ class RecordFiles {
     void closeAllFiles();
     bool isOpen(int number) const { return open_.count(number) != 0; }
     // 0 when the file can be opened for reading, else its error number (53: does not exist).
-    static int testOpen(std::string_view name);
+    int testOpen(std::string_view name) const;
+    const std::filesystem::path& folder() const { return folder_; }
 
   private:
     struct OpenFile {
@@ -46,6 +49,8 @@ class RecordFiles {
         std::string name;
     };
     OpenFile& get(int number);
+    std::string pathOf(std::string_view name) const;
+    std::filesystem::path folder_;
     std::map<int, OpenFile> open_;
 };
 

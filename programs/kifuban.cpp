@@ -1,10 +1,12 @@
+// kifuban: the program in a real window.
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "platform/sdl/sdl_main.h"
+#include "programs/program_entry.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return kifuban::sdl::runSdl(args, std::cout, std::cerr);
+    return kifuban::sdl::runSdl(args, std::cout, std::cerr, kifuban::runKifuban);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/board.h"
+#include "records/board_point.h"
 
 namespace kifuban {
 

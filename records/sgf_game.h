@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/board.h"
+#include "records/board_point.h"
 #include "records/sgf_reader.h"
 
 namespace kifuban {

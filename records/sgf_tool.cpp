@@ -18,11 +18,11 @@
 #include "platform/cp437.h"
 #include "platform/record_files.h"
 #include "platform/stop.h"
+#include "records/pro_catalogue.h"
 #include "records/sgf_convert.h"
 #include "records/sgf_game.h"
 #include "records/sgf_text.h"
 #include "records/user_index.h"
-#include "replay/pro_catalogue.h"
 
 namespace kifuban {
 
@@ -225,28 +225,14 @@ int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-// Runs in another folder and comes back, whatever happens.
-class WorkingFolder {
-  public:
-    explicit WorkingFolder(const std::string& dir) : previous_(::open(".", O_RDONLY | O_CLOEXEC)) {
-        if (previous_ < 0 || ::chdir(dir.c_str()) != 0) {
-            const int error = errno;
-            if (previous_ >= 0)
-                ::close(previous_);
-            throw Failure{dir + ": cannot use the folder: " + std::strerror(error)};
-        }
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-    ~WorkingFolder() {
-        if (::fchdir(previous_) != 0)
-            std::perror("kifuban-sgf: cannot return to the folder");
-        ::close(previous_);
-    }
-
-  private:
-    int previous_;
-};
+// The folder an import writes into must be there already.
+void requireFolder(const std::string& dir) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0)
+        throw Failure{dir + ": cannot use the folder: " + std::strerror(errno)};
+    if (!S_ISDIR(info.st_mode))
+        throw Failure{dir + ": cannot use the folder: " + std::strerror(ENOTDIR)};
+}
 
 int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.size() != 1) {
@@ -258,8 +244,8 @@ int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string dir = a.dir.value_or(".");
     const std::string shownDir = dir == "." ? std::string() : dir + "/";
 
-    WorkingFolder folder(dir);
-    RecordFiles files;
+    requireFolder(dir);
+    RecordFiles files(dir);
     UserIndex index;
     try {
         loadUserIndex(index, files);
@@ -271,10 +257,10 @@ int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         const int slot = index.firstFreeSlot;
         const std::string name = slotFileName(slot);
         try {
-            writeWholeFile(name, recordsToBytes(converted.records));
-        } catch (const Failure& f) {
+            writeWholeFile(shownDir + name, recordsToBytes(converted.records));
+        } catch (const Failure&) {
             closeUserIndex(files);
-            throw Failure{shownDir + f.message};
+            throw;
         }
         const int written = writeIndexRecord(
             index, files, utf8ToCp437(game.playerBlack), utf8ToCp437(game.playerWhite),

@@ -5,7 +5,7 @@
 #include "frame/program.h"
 #include "frame/screens.h"
 #include "frame/texts.h"
-#include "replay/pro_catalogue.h"
+#include "records/pro_catalogue.h"
 #include "replay/replay_engine.h"
 
 namespace kifuban {

@@ -12,7 +12,7 @@
 #include "frame/screens.h"
 #include "frame/texts.h"
 #include "records/game_file.h"
-#include "replay/pro_catalogue.h"
+#include "records/pro_catalogue.h"
 
 namespace kifuban {
 
@@ -152,7 +152,7 @@ void prepareGameBoard(Program& program) {
     Screen& screen = program.screen;
     s.setupError = 0;
     if (s.mode != SessionMode::Create) {
-        const int error = RecordFiles::testOpen(s.gameFileName);
+        const int error = program.files.testOpen(s.gameFileName);
         if (error != 0) {
             screen.setColour(Black, Black);
             screen.clearScreen();

@@ -4,17 +4,12 @@
 
 #include <string>
 
+#include "records/board_point.h"
 #include "records/move_record.h"
 
 namespace kifuban {
 
 inline constexpr int BoardColour = 12;  // light red; drawing a stone in it erases the stone
-
-struct BoardPixel {
-    int x = 0;
-    int y = 0;
-    bool operator==(const BoardPixel&) const = default;
-};
 
 enum class SessionMode { Replay, Create };
 

@@ -110,7 +110,7 @@ struct ClosingRun {
     Screen screen;
     WatchingTones tones;
     headless::HeadlessKeyboard keyboard;
-    RecordFiles files;
+    RecordFiles files{scratch.path()};
     bool ended = false;
     bool fileLeftOpen = true;
 };

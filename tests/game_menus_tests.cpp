@@ -10,8 +10,8 @@
 #include "frame/texts.h"
 #include "platform/colours.h"
 #include "records/game_file.h"
+#include "records/pro_catalogue.h"
 #include "records/user_index.h"
-#include "replay/pro_catalogue.h"
 #include "tests/replay_fixtures.h"
 
 namespace kifuban {

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "replay/pro_catalogue.h"
+#include "records/pro_catalogue.h"
 
 namespace kifuban {
 namespace {

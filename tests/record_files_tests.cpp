@@ -23,7 +23,7 @@ class RecordFilesTest : public ::testing::Test {
   protected:
     std::string path(const char* name) const { return (dir.path() / name).string(); }
     test_support::TempDir dir;
-    RecordFiles files;
+    RecordFiles files{dir.path()};
 };
 
 TEST_F(RecordFilesTest, OpeningCreatesAMissingFileEmpty) {
@@ -152,13 +152,13 @@ TEST_F(RecordFilesTest, AFailedWriteStopsTheProgramAndKeepsWhatWasWritten) {
 TEST_F(RecordFilesTest, TestOpenNumbers) {
     dir.write("PGAME1.GAM", "B0101\r\n");
     fs::create_directory(path("FOLDER.GAM"));
-    EXPECT_EQ(RecordFiles::testOpen(path("PGAME1.GAM")), 0);
-    EXPECT_EQ(RecordFiles::testOpen(path("PGAME2.GAM")), file_error::FileNotFound);
+    EXPECT_EQ(files.testOpen(path("PGAME1.GAM")), 0);
+    EXPECT_EQ(files.testOpen(path("PGAME2.GAM")), file_error::FileNotFound);
     EXPECT_EQ(file_error::FileNotFound, 53);
-    EXPECT_EQ(RecordFiles::testOpen(path("FOLDER.GAM")), file_error::PathFileAccess);
+    EXPECT_EQ(files.testOpen(path("FOLDER.GAM")), file_error::PathFileAccess);
     EXPECT_EQ(file_error::PathFileAccess, 75);
-    EXPECT_EQ(RecordFiles::testOpen(path("nowhere/PGAME1.GAM")), file_error::PathNotFound);
-    EXPECT_EQ(RecordFiles::testOpen(path("PGAME1.GAM/x")), file_error::PathNotFound);
+    EXPECT_EQ(files.testOpen(path("nowhere/PGAME1.GAM")), file_error::PathNotFound);
+    EXPECT_EQ(files.testOpen(path("PGAME1.GAM/x")), file_error::PathNotFound);
     EXPECT_EQ(file_error::PathNotFound, 76);
     // testOpen leaves nothing behind: the missing file is still missing.
     EXPECT_FALSE(fs::exists(path("PGAME2.GAM")));
@@ -169,7 +169,7 @@ TEST_F(RecordFilesTest, TestOpenOfAnUnreadableFileIsPermissionDenied) {
         GTEST_SKIP() << "root reads every file";
     const fs::path file = dir.write("LOCKED.GAM", "x");
     fs::permissions(file, fs::perms::none);
-    EXPECT_EQ(RecordFiles::testOpen(file.string()), file_error::PermissionDenied);
+    EXPECT_EQ(files.testOpen(file.string()), file_error::PermissionDenied);
     EXPECT_EQ(file_error::PermissionDenied, 70);
 }
 

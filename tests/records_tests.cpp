@@ -62,7 +62,7 @@ TEST(GameFileNames, StoredAndUserGamesHaveTheirKeyInTheName) {
 class GameFile : public ::testing::Test {
   protected:
     ScratchFolder folder;
-    RecordFiles files;
+    RecordFiles files{folder.path()};
 };
 
 TEST_F(GameFile, ReadsTheRecordsOfAGameUpToItsFirstEndRecord) {
@@ -95,7 +95,7 @@ TEST_F(GameFile, ReadsTheRecordsOfAGameUpToItsFirstEndRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder::write("PGAME1.GAM", c.file);
+        folder.write("PGAME1.GAM", c.file);
         openGameFile(files, file_number::GameReader, "PGAME1.GAM");
         const std::vector<MoveRecord> game = readGameRecords(files, file_number::GameReader);
         std::vector<std::string> texts;
@@ -107,12 +107,12 @@ TEST_F(GameFile, ReadsTheRecordsOfAGameUpToItsFirstEndRecord) {
         EXPECT_EQ(texts, c.game);
         EXPECT_EQ(points, c.points);
         files.closeFile(file_number::GameReader);
-        EXPECT_EQ(ScratchFolder::read("PGAME1.GAM"), c.file) << "reading changed the file";
+        EXPECT_EQ(folder.read("PGAME1.GAM"), c.file) << "reading changed the file";
     }
 }
 
 TEST_F(GameFile, ReadsByRecordNumberBackwardsAndPastTheEnd) {
-    ScratchFolder::write("PGAME2.GAM", "B0304\r\nW0506\r\nE0304\r\n99   \r\nW1");
+    folder.write("PGAME2.GAM", "B0304\r\nW0506\r\nE0304\r\n99   \r\nW1");
     openGameFile(files, file_number::GameReader, "PGAME2.GAM");
     EXPECT_EQ(text(readMoveRecord(files, file_number::GameReader, 3)), "E0304");
     EXPECT_EQ(text(readMoveRecord(files, file_number::GameReader, 2)), "W0506");
@@ -127,17 +127,17 @@ TEST_F(GameFile, ReadsByRecordNumberBackwardsAndPastTheEnd) {
 }
 
 TEST_F(GameFile, WritesRecordsInPlaceWithoutShorteningTheFile) {
-    ScratchFolder::write("UGAME1.GAM", "H0404\r\nB0505\r\nW0606\r\n99   \r\n");
+    folder.write("UGAME1.GAM", "H0404\r\nB0505\r\nW0606\r\n99   \r\n");
     openGameFile(files, file_number::GameWriter, "UGAME1.GAM");
     writeMoveRecordAt(files, file_number::GameWriter, 1, {'B', {'1', '6'}, {'0', '4'}});
     writeMoveRecordAt(files, file_number::GameWriter, 2, {'9', {'9', ' '}, {' ', ' '}});
     files.closeFile(file_number::GameWriter);
-    EXPECT_EQ(ScratchFolder::read("UGAME1.GAM"), "B1604\r\n99   \r\nW0606\r\n99   \r\n");
+    EXPECT_EQ(folder.read("UGAME1.GAM"), "B1604\r\n99   \r\nW0606\r\n99   \r\n");
 
     openGameFile(files, file_number::GameWriter, "UGAMEA.GAM");
     writeMoveRecordAt(files, file_number::GameWriter, 2, {'W', {'0', '1'}, {'1', '9'}});
     files.closeFile(file_number::GameWriter);
-    EXPECT_EQ(ScratchFolder::read("UGAMEA.GAM"), std::string(7, '\0') + "W0119\r\n");
+    EXPECT_EQ(folder.read("UGAMEA.GAM"), std::string(7, '\0') + "W0119\r\n");
 }
 
 }  // namespace

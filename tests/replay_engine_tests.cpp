@@ -346,7 +346,7 @@ TEST(ReplayOpenFailure, DirectoryNamedLikeTheGameShowsFileErrorScreenWithItsNumb
     const int error = run.session().setupError;
     EXPECT_NE(error, 0);
     EXPECT_NE(error, 53);
-    EXPECT_EQ(error, RecordFiles::testOpen((games.path() / "PGAME2.GAM").string()));
+    EXPECT_EQ(error, RecordFiles(games.path()).testOpen("PGAME2.GAM"));
     const std::string number = " " + std::to_string(error) + " ";
     expectLines(run.screen(), {
                                   {5, 15, "Sorry, but I received", Green},

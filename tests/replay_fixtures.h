@@ -19,7 +19,6 @@
 namespace kifuban::replay_test {
 
 using test_support::HeadlessProgram;
-using test_support::ScopedWorkDir;
 using test_support::TempDir;
 using test_support::ToneLine;
 
@@ -40,8 +39,7 @@ inline int addUserGame(const TempDir& games, std::string_view player1, std::stri
                        std::initializer_list<std::string_view> records) {
     int slot = 0;
     {
-        ScopedWorkDir inGames(games.path());
-        RecordFiles files;
+        RecordFiles files(games.path());
         UserIndex index;
         loadUserIndex(index, files);
         slot = writeIndexRecord(index, files, player1, player2, date, winner);
@@ -125,8 +123,7 @@ struct ScreenRun {
 
 inline ScreenRun runScreen(const TempDir& games, std::string_view keys,
                            const std::function<void(Program&)>& screen) {
-    ScopedWorkDir inGames(games.path());
-    ScreenRun run{std::make_unique<HeadlessProgram>(keys)};
+    ScreenRun run{std::make_unique<HeadlessProgram>(keys, games.path())};
     try {
         screen(run.program());
     } catch (const InputExhausted&) {

@@ -123,10 +123,9 @@ class WatchingTones : public headless::HeadlessTones {
 TEST(ResultPanelScreen, ClosesTheGameFileBeforeTheLeavingCue) {
     TempDir games;
     games.write("PGAME1.GAM", gameBytes({"9    "}));
-    ScopedWorkDir inGames(games.path());
     TempDir out;
     Screen screen;
-    RecordFiles files;
+    RecordFiles files(games.path());
     WatchingTones tones(files);
     headless::HeadlessKeyboard keyboard(headless::parseKeyScript("<ESC>"), screen, tones,
                                         out.path());

@@ -1,5 +1,5 @@
-// A fresh empty folder that is the working directory while a test runs, since the record
-// files live in the current directory.
+// A fresh empty folder for the record files of one test, removed afterwards. Names given to
+// write and read are files in it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,16 +14,14 @@ namespace kifuban::testing {
 
 class ScratchFolder {
   public:
-    ScratchFolder() : previous_(std::filesystem::current_path()) {
+    ScratchFolder() {
         std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
                 ("kifuban-test-" + std::to_string(seed()) + std::to_string(seed()));
         std::filesystem::create_directories(path_);
-        std::filesystem::current_path(path_);
     }
     ~ScratchFolder() {
         std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
         std::filesystem::remove_all(path_, ec);
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -31,17 +29,16 @@ class ScratchFolder {
 
     const std::filesystem::path& path() const { return path_; }
 
-    static void write(const std::string& name, std::string_view bytes) {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    void write(const std::string& name, std::string_view bytes) const {
+        std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    static std::string read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
+    std::string read(const std::string& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
   private:
-    std::filesystem::path previous_;
     std::filesystem::path path_;
 };
 

@@ -17,7 +17,7 @@
 #include "platform/stop.h"
 #include "records/game_file.h"
 #include "records/move_record.h"
-#include "replay/pro_catalogue.h"
+#include "records/pro_catalogue.h"
 #include "replay/replay_engine.h"
 #include "tests/support/headless_run.h"
 
@@ -72,8 +72,8 @@ class PictureKeeper : public Keyboard {
 };
 
 int movesIn(const std::filesystem::path& file) {
-    RecordFiles files;
-    openGameFile(files, file_number::GameReader, file.string());
+    RecordFiles files(file.parent_path());
+    openGameFile(files, file_number::GameReader, file.filename().string());
     int moves = 0;
     for (long n = 1;; ++n) {
         const char k = readMoveRecord(files, file_number::GameReader, n).kind;
@@ -89,7 +89,6 @@ TEST(StoredGamesReplay, EveryBackupRestoresTheForwardPicture) {
     const std::filesystem::path games = std::filesystem::path(KIFUBAN_SOURCE_DIR) / "games";
     if (!std::filesystem::exists(games / "PGAME1.GAM"))
         GTEST_SKIP() << "no stored games here";
-    test_support::ScopedWorkDir inGames(games);
     for (const ProGameEntry& entry : ProGameCatalogue) {
         const std::string name = proGameFile(entry);
         SCOPED_TRACE(name);
@@ -99,7 +98,7 @@ TEST(StoredGamesReplay, EveryBackupRestoresTheForwardPicture) {
         Screen screen;
         headless::HeadlessTones tones(nullptr);
         PictureKeeper keys(std::string(steps, '+') + std::string(steps, '-'), screen);
-        RecordFiles files;
+        RecordFiles files(games);
         Program program{screen, keys, tones, files};
         keys.session = &program.session;
         program.session.gameFileName = name;

@@ -12,9 +12,9 @@
 
 #include "board/board.h"
 #include "platform/stop.h"
+#include "records/pro_catalogue.h"
 #include "records/sgf_convert.h"
 #include "records/sgf_game.h"
-#include "replay/pro_catalogue.h"
 #include "replay/replay_engine.h"
 #include "support/headless_run.h"
 
@@ -135,8 +135,7 @@ FinalPosition replayedPosition(const fs::path& games, const std::string& name) {
     std::size_t moves = 0;
     for (const MoveRecord& r : reading.records)
         moves += r.kind == kind::Black || r.kind == kind::White ? 1 : 0;
-    test_support::ScopedWorkDir inGames(games);
-    test_support::HeadlessProgram run(std::string(moves - 1, '+'));
+    test_support::HeadlessProgram run(std::string(moves - 1, '+'), games);
     Program& program = run.program();
     program.session.gameFileName = name;
     prepareGameBoard(program);

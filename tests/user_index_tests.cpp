@@ -13,6 +13,7 @@
 #include "platform/headless/runner.h"
 #include "platform/record_files.h"
 #include "platform/stop.h"
+#include "programs/program_entry.h"
 #include "records/game_file.h"
 #include "records/user_index.h"
 #include "scratch_folder.h"
@@ -162,17 +163,17 @@ TEST(UserIndexFile, LoadsWritesAndReloadsAsTheCasesSay) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         if (c.file)
-            ScratchFolder::write(IndexFileName, *c.file);
-        RecordFiles files;
+            folder.write(IndexFileName, *c.file);
+        RecordFiles files{folder.path()};
         UserIndex index;
         loadUserIndex(index, files);
         EXPECT_TRUE(files.isOpen(file_number::Index));
         EXPECT_EQ(index.firstFreeSlot, c.firstFreeOnLoad);
         closeUserIndex(files);
         EXPECT_FALSE(files.isOpen(file_number::Index));
-        ASSERT_TRUE(std::filesystem::is_regular_file(IndexFileName));
+        ASSERT_TRUE(std::filesystem::is_regular_file(folder.path() / IndexFileName));
         if (!c.file) {
-            EXPECT_EQ(std::filesystem::file_size(IndexFileName), 0u);
+            EXPECT_EQ(std::filesystem::file_size(folder.path() / IndexFileName), 0u);
         }
 
         std::vector<int> written;
@@ -183,7 +184,7 @@ TEST(UserIndexFile, LoadsWritesAndReloadsAsTheCasesSay) {
         }
         EXPECT_EQ(written, c.slotsWritten);
         EXPECT_EQ(index.firstFreeSlot, c.firstFreeAfter);
-        EXPECT_EQ(std::filesystem::file_size(IndexFileName), c.sizeAfter);
+        EXPECT_EQ(std::filesystem::file_size(folder.path() / IndexFileName), c.sizeAfter);
         for (const auto& [slot, texts] : c.slots) {
             EXPECT_EQ(textsOf(index.slot(slot)), texts) << "slot " << slot;
         }
@@ -203,20 +204,20 @@ TEST(UserIndexFile, AFullIndexRefusesAWriteAndKeepsTheFile) {
     std::string full;
     for (int n = 1; n <= UserSlots; ++n)
         full += record({"Player" + std::to_string(n), "x", "y", "z"});
-    ScratchFolder::write(IndexFileName, full);
-    RecordFiles files;
+    folder.write(IndexFileName, full);
+    RecordFiles files{folder.path()};
     UserIndex index;
     loadUserIndex(index, files);
     ASSERT_EQ(index.firstFreeSlot, 0);
     EXPECT_THROW(writeIndexRecord(index, files, "a", "b", "c", "d"), FatalError);
     EXPECT_FALSE(files.isOpen(file_number::Index));
-    EXPECT_EQ(ScratchFolder::read(IndexFileName), full);
+    EXPECT_EQ(folder.read(IndexFileName), full);
 }
 
 TEST(UserIndexFile, AFolderNamedUfileStopsTheProgramWithAReportNamingIt) {
     ScratchFolder folder;
-    std::filesystem::create_directory(IndexFileName);
-    RecordFiles files;
+    std::filesystem::create_directory(folder.path() / IndexFileName);
+    RecordFiles files{folder.path()};
     UserIndex index;
     try {
         loadUserIndex(index, files);
@@ -230,7 +231,7 @@ TEST(UserIndexFile, AFolderNamedUfileStopsTheProgramWithAReportNamingIt) {
     const std::string dir = folder.path().string();
     const std::vector<std::string_view> args{"--dir", dir, "--out", dir, "--keys", "abcd"};
     std::ostringstream err;
-    EXPECT_EQ(headless::runHeadless(args, err), headless::ExitError);
+    EXPECT_EQ(headless::runHeadless(args, err, runKifuban), headless::ExitError);
     EXPECT_NE(err.str().find("UFILE.GAM"), std::string::npos) << err.str();
 }
 
@@ -240,15 +241,17 @@ TEST(UserIndexFile, StartUpCreatesAMissingIndexAndLeavesAnExistingOneAlone) {
     const std::vector<std::string_view> args{"--dir", dir, "--out", dir, "--keys", "abc"};
     std::ostringstream err;
     // The keys run out on the main menu, after start-up has loaded and closed the index.
-    EXPECT_EQ(headless::runHeadless(args, err), headless::ExitKeysExhausted) << err.str();
+    EXPECT_EQ(headless::runHeadless(args, err, runKifuban), headless::ExitKeysExhausted)
+        << err.str();
     ASSERT_TRUE(std::filesystem::is_regular_file(folder.path() / IndexFileName));
     EXPECT_EQ(std::filesystem::file_size(folder.path() / IndexFileName), 0u);
 
     const std::string three =
         records({{"A", "B", "C", "D"}, {"E", "F", "G", "H"}, {"I", "J", "K", "L"}});
-    ScratchFolder::write((folder.path() / IndexFileName).string(), three);
-    EXPECT_EQ(headless::runHeadless(args, err), headless::ExitKeysExhausted) << err.str();
-    EXPECT_EQ(ScratchFolder::read((folder.path() / IndexFileName).string()), three);
+    folder.write((folder.path() / IndexFileName).string(), three);
+    EXPECT_EQ(headless::runHeadless(args, err, runKifuban), headless::ExitKeysExhausted)
+        << err.str();
+    EXPECT_EQ(folder.read((folder.path() / IndexFileName).string()), three);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame/program.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/headless_tones.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/snapshot.h"
+#include "platform/record_files.h"
+#include "platform/screen.h"
+#include "platform/stop.h"
 
 namespace kifuban::headless {
 
@@ -68,7 +70,8 @@ std::optional<Options> parseArguments(std::span<const std::string_view> args, st
 
 }  // namespace
 
-int runHeadless(std::span<const std::string_view> args, std::ostream& err) {
+int runHeadless(std::span<const std::string_view> args, std::ostream& err,
+                const ProgramEntry& entry) {
     const std::optional<Options> options = parseArguments(args, err);
     if (!options)
         return ExitUsage;
@@ -89,10 +92,8 @@ int runHeadless(std::span<const std::string_view> args, std::ostream& err) {
             << Usage << "\n";
         return ExitUsage;
     }
-    std::filesystem::current_path(options->dir, ec);
-    if (ec) {
-        err << "kifuban-headless: cannot enter folder '" << options->dir.string()
-            << "': " << ec.message() << "\n"
+    if (!std::filesystem::is_directory(options->dir, ec)) {
+        err << "kifuban-headless: games folder '" << options->dir.string() << "' is not a folder\n"
             << Usage << "\n";
         return ExitUsage;
     }
@@ -101,11 +102,11 @@ int runHeadless(std::span<const std::string_view> args, std::ostream& err) {
     Screen screen;
     HeadlessTones tones(&log);
     HeadlessKeyboard keyboard(std::move(script), screen, tones, out);
-    RecordFiles files;
-    Program program{screen, keyboard, tones, files};
+    RecordFiles files(options->dir);
+    Services services{screen, keyboard, tones, files};
 
     try {
-        StartUp(program);
+        entry(services);
         err << "kifuban-headless: the program returned without ending\n";
         return ExitError;
     } catch (const ProgramEnd&) {

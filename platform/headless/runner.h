@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/services.h"
+
 namespace kifuban::headless {
 
 inline constexpr int ExitEnded = 0;
@@ -15,7 +17,8 @@ inline constexpr int ExitUsage = 2;
 inline constexpr int ExitKeysExhausted = 3;
 
 // kifuban-headless [--dir DIR] [--out OUT] (--keys TEXT | --keys-file FILE)
-// Changes the working directory to DIR. Returns the exit status.
-int runHeadless(std::span<const std::string_view> args, std::ostream& err);
+// Runs `entry` with its record files in DIR. Returns the exit status.
+int runHeadless(std::span<const std::string_view> args, std::ostream& err,
+                const ProgramEntry& entry);
 
 }  // namespace kifuban::headless

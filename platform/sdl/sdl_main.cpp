@@ -7,11 +7,11 @@
 #include <optional>
 #include <ostream>
 
-#include "frame/program.h"
 #include "platform/record_files.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_tones.h"
+#include "platform/stop.h"
 
 namespace kifuban::sdl {
 
@@ -27,7 +27,8 @@ struct SdlLibrary {
 
 }  // namespace
 
-int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+           const ProgramEntry& entry) {
     for (const std::string_view arg : args) {
         if (arg == "--help") {
             out << "usage: kifuban   (no options: run it in the folder that holds the game "
@@ -58,12 +59,12 @@ int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostre
         err << "kifuban: no sound (" << tones.deviceProblem()
             << "); the cues keep their timing in silence\n";
     }
-    RecordFiles files;
-    Program program{screen, keyboard, tones, files};
+    RecordFiles files(".");
+    Services services{screen, keyboard, tones, files};
 
     try {
-        // StartUp leaves only by ProgramEnd or FatalError; returning is ending too.
-        StartUp(program);
+        // The entry leaves only by ProgramEnd or FatalError; returning is ending too.
+        entry(services);
     } catch (const ProgramEnd&) {
     } catch (const std::exception& e) {
         // FatalError, and anything else that escapes the program (out of memory, say): an

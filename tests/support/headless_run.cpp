@@ -51,15 +51,6 @@ fs::path TempDir::write(const std::string& name, std::string_view bytes) const {
     return file;
 }
 
-ScopedWorkDir::ScopedWorkDir(const fs::path& dir) : previous_(fs::current_path()) {
-    fs::current_path(dir);
-}
-
-ScopedWorkDir::~ScopedWorkDir() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-}
-
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -375,9 +366,10 @@ const std::string& keysToMainMenu() {
     return keys;
 }
 
-HeadlessProgram::HeadlessProgram(std::string_view keys)
+HeadlessProgram::HeadlessProgram(std::string_view keys, const std::filesystem::path& gamesDir)
     : tones_(&toneLog_),
       keyboard_(headless::parseKeyScript(keys), screen_, tones_, out_.path()),
+      files_(gamesDir.empty() ? out_.path() : gamesDir),
       program_{screen_, keyboard_, tones_, files_} {}
 
 }  // namespace kifuban::test_support

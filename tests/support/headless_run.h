@@ -16,8 +16,7 @@
 //  * HeadlessProgram builds the program's services in-process (Screen, HeadlessKeyboard,
 //    HeadlessTones logging to memory, RecordFiles) around one Program, so that a test can call
 //    a single screen (MainMenu, ProGameMenu, ...) without going through start-up. It does not
-//    change the working directory; files a screen opens land in the current one, so wrap it
-//    in a ScopedWorkDir when the screen touches files.
+//    change the working directory; the files a screen opens are in the games folder given.
 //
 // Keep this interface stable: several test files use it.
 #pragma once
@@ -52,18 +51,6 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
-};
-
-// Makes a folder the working directory for the object's lifetime.
-class ScopedWorkDir {
-  public:
-    explicit ScopedWorkDir(const std::filesystem::path& dir);
-    ~ScopedWorkDir();
-    ScopedWorkDir(const ScopedWorkDir&) = delete;
-    ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
-
-  private:
-    std::filesystem::path previous_;
 };
 
 // The whole content of a file; throws std::runtime_error when it cannot be read.
@@ -140,7 +127,8 @@ const std::string& keysToMainMenu();
 // script syntax; <SNAP:name> snapshots go to outDir().
 class HeadlessProgram {
   public:
-    explicit HeadlessProgram(std::string_view keys);
+    // The record files work in gamesDir, or in a fresh empty folder when none is given.
+    explicit HeadlessProgram(std::string_view keys, const std::filesystem::path& gamesDir = {});
     Program& program() { return program_; }
     Screen& screen() { return screen_; }
     headless::HeadlessTones& tones() { return tones_; }

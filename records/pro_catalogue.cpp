@@ -1,6 +1,6 @@
 // The catalogue of the 18 stored games. Opponent names are the historical players of each
 // game; the short name fills the menu title, the text is centred for the replay header.
-#include "replay/pro_catalogue.h"
+#include "records/pro_catalogue.h"
 
 #include "records/game_file.h"
 
