@@ -21,4 +21,13 @@ int decodePointCode(const std::array<char, 2>& code) {
     return value >= 1 && value <= 18 ? value : 19;
 }
 
+std::array<char, 2> encodePointCode(int pixel, PixelAxis axis) {
+    const int spacing = axis == PixelAxis::X ? 25 : 18;
+    const int offset = pixel - 10;
+    int code = 19;
+    if (offset >= 0 && offset % spacing == 0 && offset / spacing <= 17)
+        code = offset / spacing + 1;
+    return {static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
+}
+
 }  // namespace kifuban

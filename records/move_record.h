@@ -39,4 +39,12 @@ struct MoveRecord {
 // A two-byte point code: "01" to "18" give 1 to 18; every other value, "19" included, gives 19.
 int decodePointCode(const std::array<char, 2>& code);
 
+enum class PixelAxis { X, Y };
+// The writer's side: on the x axis x = 10 + 25 k (k 0-17) gives the code of k + 1, "01" to
+// "18"; on the y axis the same with y = 10 + 18 k. Every other pixel gives "19".
+std::array<char, 2> encodePointCode(int pixel, PixelAxis axis);
+
+// The record that ends every game: the bytes 39 39 20 20 20 0D 0A.
+inline constexpr MoveRecord EndRecord{kind::End, {'9', ' '}, {' ', ' '}};
+
 }  // namespace kifuban

@@ -47,6 +47,34 @@ TEST(PointCodes, OneToEighteenAreThemselvesEverythingElseIsNineteen) {
     EXPECT_EQ(decodePointCode({'\0', '\0'}), 19);
 }
 
+TEST(PointCodes, EncodingAGridPixelGivesItsCodeAndAnyOtherPixelNineteen) {
+    struct Case {
+        int pixel;
+        PixelAxis axis;
+        const char* code;
+    };
+    const Case cases[] = {
+        {10, PixelAxis::X, "01"},  {35, PixelAxis::X, "02"},  {235, PixelAxis::X, "10"},
+        {435, PixelAxis::X, "18"}, {460, PixelAxis::X, "19"}, {11, PixelAxis::X, "19"},
+        {0, PixelAxis::X, "19"},   {-15, PixelAxis::X, "19"}, {10, PixelAxis::Y, "01"},
+        {28, PixelAxis::Y, "02"},  {316, PixelAxis::Y, "18"}, {334, PixelAxis::Y, "19"},
+        {35, PixelAxis::Y, "19"},  {172, PixelAxis::Y, "10"},
+    };
+    for (const Case& c : cases) {
+        const std::array<char, 2> code = encodePointCode(c.pixel, c.axis);
+        EXPECT_EQ(std::string(code.begin(), code.end()), c.code) << c.pixel;
+    }
+    // Every point's pixel comes back to the point through the codes.
+    for (int k = 1; k <= 19; ++k) {
+        EXPECT_EQ(decodePointCode(encodePointCode(10 + 25 * (k - 1), PixelAxis::X)), k);
+        EXPECT_EQ(decodePointCode(encodePointCode(10 + 18 * (k - 1), PixelAxis::Y)), k);
+    }
+}
+
+TEST(MoveRecordBytes, TheEndRecordIsNineNineAndThreeBlanks) {
+    EXPECT_EQ(EndRecord.bytes(), std::string("\x39\x39\x20\x20\x20\x0d\x0a"));
+}
+
 TEST(GameFileNames, StoredAndUserGamesHaveTheirKeyInTheName) {
     EXPECT_EQ(proGameFileName('1'), "PGAME1.GAM");
     EXPECT_EQ(proGameFileName('0'), "PGAME0.GAM");
