@@ -12,6 +12,7 @@
 #include "records/game_file.h"
 #include "records/pro_catalogue.h"
 #include "records/user_index.h"
+#include "replay/game_menus.h"
 #include "tests/replay_fixtures.h"
 
 namespace kifuban {
@@ -93,7 +94,6 @@ TEST_P(ProGameMenuRefuses, KeyWithoutAGame) {
     ScreenRun fresh = proMenu(games, "");
     ScreenRun run = proMenu(games, GetParam());
     EXPECT_EQ(run.cues(), (Cues{"Reject"}));
-    EXPECT_TRUE(run.session().gameFileName.empty());
     EXPECT_EQ(allCells(run.screen()), allCells(fresh.screen()));
 }
 
@@ -114,8 +114,6 @@ class ProGameMenuChooses : public ::testing::TestWithParam<ProChoice> {};
 TEST_P(ProGameMenuChooses, LettersInEitherCase) {
     TempDir games;
     ScreenRun run = proMenu(games, GetParam().keys);
-    EXPECT_EQ(run.session().gameFileName, GetParam().file);
-    EXPECT_EQ(run.session().setupError, 53);
     EXPECT_EQ(cellText(run.screen(), 6, 16, 10), GetParam().file);
 }
 
@@ -129,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ProGameMenuChooses,
 TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
     TempDir games;
     games.write("PGAMEB.GAM", gameBytes({"9    "}));
-    ScreenRun run = proMenu(games, "b");
+    ScreenRun run = storedGame(games, "b");
     const ReplaySession& s = run.session();
     EXPECT_EQ(s.gameFileName, "PGAMEB.GAM");
     EXPECT_EQ(s.colourMarker, "(W)");
@@ -144,9 +142,13 @@ TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
     // The stored result begins with a blank and is printed from column 65 as it is.
     EXPECT_EQ(cellText(run.screen(), 20, 65, 14), " White, +1 pt ");
 
-    ScreenRun jigo = proMenu(games, "0");
+    ScreenRun jigo = storedGame(games, "0");
     EXPECT_EQ(jigo.session().resultText, "     Jigo     ");
     EXPECT_EQ(jigo.session().gameFileName, "PGAME0.GAM");
+    // The menu hands over the same row texts.
+    games.write("PGAME0.GAM", gameBytes({"9    "}));
+    ScreenRun menu = proMenu(games, "0");
+    EXPECT_EQ(cellText(menu.screen(), 20, 65, 14), "     Jigo     ");
 }
 
 TEST(ProGameMenuHandOver, EscLeavesWithoutAReplay) {
@@ -154,7 +156,6 @@ TEST(ProGameMenuHandOver, EscLeavesWithoutAReplay) {
     ScreenRun run = proMenu(games, "<ESC>");
     EXPECT_FALSE(run.keysRanOut);
     EXPECT_EQ(run.cues(), (Cues{"Leave"}));
-    EXPECT_TRUE(run.session().gameFileName.empty());
 }
 
 TEST(UserGameMenuScreen, EmptyIndexShowsOnlyLabelsOnGreyBars) {
@@ -202,9 +203,6 @@ TEST(UserGameMenuScreen, SlotRecordedWithEmptyEntriesShowsAndHandsOverTheDefault
     expectColours(menu.screen(), 10, 24, 2, LightGrey, LightGrey);
 
     ScreenRun run = userMenu(games, "1+");
-    EXPECT_EQ(run.session().userSlot, 1);
-    EXPECT_EQ(run.session().gameFileName, "UGAME1.GAM");
-    EXPECT_EQ(run.session().resultText, "Winner unknown");
     EXPECT_EQ(cellText(run.screen(), 11, 68, 11), "Player #1  ");
     EXPECT_EQ(cellText(run.screen(), 12, 72, 2), "vs");
     EXPECT_EQ(cellText(run.screen(), 13, 68, 11), "Player #2  ");
@@ -232,9 +230,6 @@ class UserGameMenuChooses : public ::testing::TestWithParam<SlotChoice> {};
 TEST_P(UserGameMenuChooses, KeyPicksItsSlotAndFile) {
     TempDir games;
     ScreenRun run = userMenu(games, GetParam().key);
-    EXPECT_EQ(run.session().userSlot, GetParam().slot);
-    EXPECT_EQ(run.session().gameFileName, GetParam().file);
-    EXPECT_EQ(run.session().setupError, 53);
     EXPECT_EQ(cellText(run.screen(), 6, 16, 10), GetParam().file);
     EXPECT_EQ(run.cues(), (Cues{"Leave"}));
 
@@ -256,7 +251,6 @@ TEST_P(UserGameMenuRefuses, KeyWithoutASlot) {
     ScreenRun fresh = userMenu(games, "");
     ScreenRun run = userMenu(games, GetParam());
     EXPECT_EQ(run.cues(), (Cues{"Reject"}));
-    EXPECT_TRUE(run.session().gameFileName.empty());
     EXPECT_EQ(allCells(run.screen()), allCells(fresh.screen()));
 }
 

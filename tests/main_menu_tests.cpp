@@ -11,10 +11,14 @@
 #include "frame/program.h"
 #include "frame/texts.h"
 #include "platform/stop.h"
+#include "recorder/recorder.h"
+#include "replay/game_menus.h"
 #include "tests/support/headless_run.h"
 
 namespace kifuban {
 namespace {
+
+const MainMenuChoices TheChoices{ProGameMenu, UserGameMenu, RecordNewGame};
 
 using test_support::HeadlessProgram;
 using test_support::readFile;
@@ -73,7 +77,7 @@ class ExpectedMenu {
 // Runs the main menu until the keys run out or the program ends.
 void runMenu(HeadlessProgram& run) {
     try {
-        MainMenu(run.program());
+        MainMenu(run.program(), TheChoices);
     } catch (const InputExhausted&) {
     } catch (const ProgramEnd&) {
     }
@@ -259,7 +263,7 @@ TEST(MainMenuKeys, EscClacksWithItsPauseAndLeavesTheMenu) {
     HeadlessProgram run("<ESC>");
     bool ended = false;
     try {
-        MainMenu(run.program());
+        MainMenu(run.program(), TheChoices);
     } catch (const ProgramEnd&) {
         ended = true;
     } catch (const InputExhausted&) {
