@@ -9,6 +9,7 @@
 #include "frame/replay_session.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
+#include "tests/support/screen_text.h"
 
 namespace kifuban {
 namespace {
@@ -21,11 +22,7 @@ class BoardScreen : public ::testing::Test {
     }
     int at(int x, int y) const { return screen.picture().at(x, y); }
     std::string cellText(int row, int column, int length) const {
-        std::string text;
-        for (int c = column; c < column + length; ++c) {
-            text += static_cast<char>(screen.cell(row, c).code);
-        }
-        return text;
+        return test_support::cellText(screen, row, column, length);
     }
     static bool onGridLine(int x, int y) {
         const bool inside = x >= 10 && x <= 460 && y >= 10 && y <= 334;

@@ -14,6 +14,7 @@
 #include "records/user_index.h"
 #include "replay/game_menus.h"
 #include "tests/replay_fixtures.h"
+#include "tests/support/test_names.h"
 
 namespace kifuban {
 namespace {
@@ -99,7 +100,8 @@ TEST_P(ProGameMenuRefuses, KeyWithoutAGame) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, ProGameMenuRefuses,
                          ::testing::Values("I", "i", "J", "Z", " ", "<ENTER>", "!", "<UP>", "<F1>",
-                                           "<DEL>"));
+                                           "<DEL>"),
+                         test_support::TextParamName());
 
 struct ProChoice {
     const char* keys;
@@ -117,12 +119,12 @@ TEST_P(ProGameMenuChooses, LettersInEitherCase) {
     EXPECT_EQ(cellText(run.screen(), 6, 16, 10), GetParam().file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ProGameMenuChooses,
-                         ::testing::Values(ProChoice{"a", "PGAMEA.GAM"},
-                                           ProChoice{"A", "PGAMEA.GAM"},
-                                           ProChoice{"h", "PGAMEH.GAM"},
-                                           ProChoice{"E", "PGAMEE.GAM"},
-                                           ProChoice{"9", "PGAME9.GAM"}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProGameMenuChooses,
+    ::testing::Values(ProChoice{"a", "PGAMEA.GAM"}, ProChoice{"A", "PGAMEA.GAM"},
+                      ProChoice{"h", "PGAMEH.GAM"}, ProChoice{"E", "PGAMEE.GAM"},
+                      ProChoice{"9", "PGAME9.GAM"}),
+    [](const auto& param) { return test_support::nameOfText(param.param.keys, param.index); });
 
 TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
     TempDir games;
@@ -242,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, UserGameMenuChooses,
     ::testing::Values(SlotChoice{"1", 1, "UGAME1.GAM"}, SlotChoice{"9", 9, "UGAME9.GAM"},
                       SlotChoice{"0", 10, "UGAME0.GAM"}, SlotChoice{"a", 11, "UGAMEA.GAM"},
-                      SlotChoice{"B", 12, "UGAMEB.GAM"}, SlotChoice{"d", 14, "UGAMED.GAM"}));
+                      SlotChoice{"B", 12, "UGAMEB.GAM"}, SlotChoice{"d", 14, "UGAMED.GAM"}),
+    [](const auto& param) { return test_support::nameOfText(param.param.key, param.index); });
 
 class UserGameMenuRefuses : public ::testing::TestWithParam<const char*> {};
 
@@ -255,7 +258,8 @@ TEST_P(UserGameMenuRefuses, KeyWithoutASlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UserGameMenuRefuses,
-                         ::testing::Values("E", "e", "H", "Z", " ", "<ENTER>", "<UP>", "<F1>"));
+                         ::testing::Values("E", "e", "H", "Z", " ", "<ENTER>", "<UP>", "<F1>"),
+                         test_support::TextParamName());
 
 TEST(UserGameMenuHandOver, FreeSlotWithAGameFileIsReplayed) {
     TempDir games;

@@ -14,6 +14,7 @@
 #include "recorder/recorder.h"
 #include "replay/game_menus.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/test_names.h"
 
 namespace kifuban {
 namespace {
@@ -213,7 +214,8 @@ TEST_P(RefusedKeys, LeaveTheScreenUnchangedAndBuzz) {
 INSTANTIATE_TEST_SUITE_P(Table, RefusedKeys,
                          ::testing::Values("x", "X", "0", "4", "9", " ", "<ENTER>", "<TAB>", "<BS>",
                                            "<UP>", "<DOWN>", "<LEFT>", "<RIGHT>", "<F1>", "<F10>",
-                                           "<HOME>", "<DEL>", "<LT>", "\xC3\xA9"));
+                                           "<HOME>", "<DEL>", "<LT>", "\xC3\xA9"),
+                         test_support::TextParamName());
 
 TEST(MainMenuKeys, ARefusedKeyBuzzesFor112Then176Then1Units) {
     HeadlessProgram run("q");
@@ -257,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuChoices,
                          ::testing::Values(ChoiceCase{"1", {570, 615, 32000}},
                                            ChoiceCase{"2", {570, 615, 32000}},
                                            ChoiceCase{"3", {570, 615, 32000}},
-                                           ChoiceCase{"<ESC>", {200, 5000, 1000, 2100, 5000}}));
+                                           ChoiceCase{"<ESC>", {200, 5000, 1000, 2100, 5000}}),
+                         [](const auto& param) {
+                             return test_support::nameOfText(param.param.keys, param.index);
+                         });
 
 TEST(MainMenuKeys, EscClacksWithItsPauseAndLeavesTheMenu) {
     HeadlessProgram run("<ESC>");

@@ -19,6 +19,7 @@
 #include "records/user_index.h"
 #include "replay/game_menus.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/screen_text.h"
 
 namespace kifuban::replay_test {
 
@@ -76,14 +77,7 @@ inline std::vector<std::string> cueNames(const std::vector<ToneLine>& tones) {
     return names;
 }
 
-// The text of len cells from (row, column).
-inline std::string cellText(const Screen& screen, int row, int column, int len) {
-    std::string text;
-    for (int c = column; c < column + len; ++c) {
-        text.push_back(static_cast<char>(screen.cell(row, c).code));
-    }
-    return text;
-}
+using test_support::cellText;
 
 enum class PointShows { Empty, BlackStone, WhiteStone, Other };
 
