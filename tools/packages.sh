@@ -5,6 +5,7 @@ kifuban_packages=(
     libsdl2-dev libfreetype-dev libpng-dev fonts-pc
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick gnugo
+    clang libclang-rt-14-dev
 )
 
 kifuban_install_packages() {
