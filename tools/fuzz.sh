@@ -28,37 +28,38 @@ max_len() {
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# A long run carries on past a finding (each job in a child process), so that one fault does
-# not hide the next; a smoke run stops at the first.
-keep_going=()
-[ "$seconds" -lt 60 ] || keep_going=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+# One target for the whole time: after a finding it starts again from the grown corpus, so that
+# one fault does not hide the next. Each start appends to TARGET.log.
+fuzz_one() {
+    local t=$1 corpus=$build/fuzz-corpus/$1 findings=$build/fuzz-findings/$1
+    local log=$build/fuzz-findings/$1.log end=$((SECONDS + seconds)) left
+    rm -rf "$findings" "$log"  # a run's findings are its own; keep them as fixtures in tests/
+    mkdir -p "$corpus" "$findings"
+    while left=$((end - SECONDS)); [ "$left" -gt 0 ]; do
+        (cd "$findings" && "$build/fuzz/$t" -max_total_time="$left" -max_len="$(max_len "$t")" \
+            -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
+            "$corpus" "$top/tests/fuzz/corpus/$t") >>"$log" 2>&1 || true
+    done
+}
+
 pids=()
 for t in "${targets[@]}"; do
-    corpus=$build/fuzz-corpus/$t
-    findings=$build/fuzz-findings/$t
-    rm -rf "$findings"  # a run's findings are its own; keep them as fixtures in tests/
-    mkdir -p "$corpus" "$findings"
-    (cd "$findings" && "$build/fuzz/$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
-        -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "${keep_going[@]}" \
-        "$corpus" "$top/tests/fuzz/corpus/$t" >"$build/fuzz-findings/$t.log" 2>&1) &
+    fuzz_one "$t" &
     pids+=($!)
 done
 status=0
 for i in "${!targets[@]}"; do
     t=${targets[$i]}
-    wait "${pids[$i]}" || status=1
+    wait "${pids[$i]}"
     log=$build/fuzz-findings/$t.log
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    # In fork mode the last progress line counts the executions: "#N: cov: ...".
-    [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
-    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{n += $1} END {print n + 0}')
+    cov=$(grep -ao 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)
     found=$(find "$build/fuzz-findings/$t" -type f | wc -l)
-    echo "$t: ${runs:-?} executions, ${cov:-no coverage line}, $found findings"
+    echo "$t: $runs executions, ${cov:-no coverage line}, $found findings"
     if [ "$found" -gt 0 ]; then
         status=1
         find "$build/fuzz-findings/$t" -type f | sed 's/^/  /'
-        grep -m5 -E 'ERROR|round trip|runtime error' "$log" | sed 's/^/  /' || true
+        grep -a -E "^$t: |ERROR: |runtime error" "$log" | sort | uniq -c | head -20 | sed 's/^/  /' || true
     fi
 done
 exit $status
