@@ -39,8 +39,9 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // A game that may be read but not written (a stored game installed read-only, a
     // read-only medium) is still replayed; only a write to it would fail.
+    // O_NONBLOCK: a FIFO of that name must not hang the program in open (fstat refuses it).
     if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         fail(name, "open", errno);
     struct stat info {};
@@ -122,7 +123,8 @@ void RecordFiles::closeAllFiles() {
 
 int RecordFiles::testOpen(std::string_view name) const {
     const std::string path = pathOf(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         switch (errno) {
             case ENOENT: {

@@ -6,6 +6,7 @@
 //     KIFUBAN_MONKEY_SEED=300017 build/tests/kifuban-tests --gtest_filter='KeyMonkey.*'
 // With KIFUBAN_MONKEY_OUT=DIR as well, the run's snapshot, keys and files are kept in DIR.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -135,7 +136,13 @@ void prepare(Start start, const fs::path& dir, std::mt19937& random) {
             fs::remove(dir / "PGAME2.GAM");
             fs::create_directory(dir / "PGAME2.GAM");
             fs::create_directory(dir / "UGAME2.GAM");
-            fs::create_directory(dir / "UGAME4.GAM");  // the first free slot's file
+            // The first free slot's file, left behind: a recording there replaces it whole.
+            write("UGAME4.GAM", smallGame() + "B01");
+            fs::remove(dir / "PGAME4.GAM");
+            ::mkfifo((dir / "PGAME4.GAM").c_str(), 0644);  // opening it must not wait
+            fs::create_symlink("/dev/zero", dir / "UGAME3.GAM");
+            fs::remove(dir / "PGAME5.GAM");
+            fs::create_symlink("nothing-here.GAM", dir / "PGAME5.GAM");
             write(IndexFileName, indexRecord("Shusaku", "Gennan") + indexRecord("Ota", "Yuzo") +
                                      indexRecord("Ito", "Showa"));
             write("UGAME1.GAM", smallGame());
