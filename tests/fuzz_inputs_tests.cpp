@@ -48,6 +48,13 @@ TEST(FuzzInputs, AnyIndexLoadsAndItsMenuDraws) {
     });
 }
 
+TEST(FuzzInputs, AnyGameFileReplaysForwardAndBack) {
+    TempDir folder;
+    checkEvery("fuzz_replay", 6, [&folder](const std::string& bytes) {
+        return fuzz::checkReplay(bytes, folder.path());
+    });
+}
+
 TEST(FuzzInputs, MoveFilesAreCheckedAndTheirExportReadsBack) {
     checkEvery("fuzz_game_file", 6, fuzz::checkGameFile);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) into build-fuzz/ and runs each
-# for SECONDS, all four at once (one core each), starting from the seed corpus in
+# for SECONDS, all at once (one core each), starting from the seed corpus in
 # tests/fuzz/corpus/. New inputs go to build-fuzz/fuzz-corpus/, findings (crash-*, leak-*,
 # timeout-*, oom-*) to build-fuzz/fuzz-findings/TARGET/ (emptied at the start of each run).
 # Prints one line of figures per target and exits 1 when any target found something.
@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_key_script fuzz_user_index fuzz_game_file fuzz_sgf_round_trip)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_key_script fuzz_user_index fuzz_replay fuzz_game_file fuzz_sgf_round_trip)
 build=${KIFUBAN_FUZZ_BUILD:-$top/build-fuzz}
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DKIFUBAN_FUZZ=ON -DKIFUBAN_BENCH=OFF \
@@ -22,6 +22,7 @@ max_len() {
     case $1 in
         fuzz_key_script) echo 65536 ;;
         fuzz_user_index) echo 4096 ;;
+        fuzz_replay) echo 65536 ;;
         *) echo 1048576 ;;
     esac
 }

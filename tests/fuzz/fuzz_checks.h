@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "frame/replay_session.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/headless_tones.h"
 #include "platform/headless/key_script.h"
 #include "platform/record_files.h"
 #include "platform/screen.h"
+#include "platform/stop.h"
 #include "records/move_record.h"
+#include "records/pro_catalogue.h"
 #include "records/sgf_convert.h"
 #include "records/sgf_game.h"
 #include "records/sgf_text.h"
@@ -85,6 +88,37 @@ inline std::string checkUserIndex(std::string_view bytes, const std::filesystem:
     if (std::filesystem::file_size(folder / IndexFileName) != bytes.size())
         return "loading the index changed its size";
     UserGameMenu(program);  // reads the one ESC and returns; another read would throw
+    return {};
+}
+
+// The bytes as stored game 1 in `folder`, replayed on the headless board: forward past the
+// end, all the way back, forward again, then ESC until the game is left. Whatever the records
+// hold, the replay draws them without a fault, stops only at ESC or when the keys run out,
+// and never writes to the file.
+inline std::string checkReplay(std::string_view bytes, const std::filesystem::path& folder) {
+    const ProGameEntry& game = ProGameCatalogue.front();
+    const std::filesystem::path file = folder / proGameFile(game);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::size_t steps = bytes.size() / MoveRecordLength + 3;
+    std::string keys = std::string(steps, '+') + "S" + std::string(steps, '-') + "O" +
+                       std::string(steps, '+') + "<ESC><ESC><ESC>";
+    Screen screen;
+    headless::HeadlessTones tones(nullptr);
+    headless::HeadlessKeyboard keyboard(headless::parseKeyScript(keys), screen, tones, folder);
+    RecordFiles files(folder);
+    Program program{screen, keyboard, tones, files};
+    ReplaySession session(program.betweenGames);
+    try {
+        replayProGame(program, session, game);
+    } catch (const InputExhausted&) {
+        // The result panel waits for its own keys; running out there is no fault.
+    }
+    files.closeAllFiles();
+    if (std::filesystem::file_size(file) != bytes.size())
+        return "the replay changed the size of the game file";
     return {};
 }
 
