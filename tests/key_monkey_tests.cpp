@@ -5,6 +5,7 @@
 // whichever test it names, so that it can be replayed under a debugger:
 //     KIFUBAN_MONKEY_SEED=300017 build/tests/kifuban-tests --gtest_filter='KeyMonkey.*'
 // With KIFUBAN_MONKEY_OUT=DIR as well, the run's snapshot, keys and files are kept in DIR.
+// KIFUBAN_MONKEY_KEYS=N runs each start until the program has read N keys.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -97,8 +98,9 @@ enum class Start {
     StoredAndUser,   // the stored games and three user games
     TruncatedIndex,  // an index cut inside its second record
     GarbageFiles,    // random bytes as index and as game files
-    FoldersAsFiles,  // folders named like a stored and a user game
+    FoldersAsFiles,  // folders, a FIFO and links named like stored and user games
     FullIndex,       // all 14 slots used, some game files missing, one cut short
+    OddSizes,        // an index longer than 14 records, empty and endless games
 };
 
 void prepare(Start start, const fs::path& dir, std::mt19937& random) {
@@ -155,6 +157,26 @@ void prepare(Start start, const fs::path& dir, std::mt19937& random) {
             for (int slot = 1; slot <= UserSlots; slot += 2)
                 write(slotFileName(slot), smallGame());
             write("UGAME4.GAM", smallGame().substr(0, 17));
+            return;
+        }
+        case Start::OddSizes: {
+            copyStoredGames(dir);
+            std::string index;
+            for (int record = 1; record <= 20; ++record)
+                index += record % 3 == 0 ? std::string(IndexRecordLength, '\0')
+                                         : indexRecord("Long" + std::to_string(record), "Index");
+            write(IndexFileName, index);
+            write("UGAME1.GAM", "");
+            std::string endless;  // moves all over the board and no end record
+            for (int n = 0; n < 3000; ++n) {
+                const int point = static_cast<int>(random() % 361);
+                endless += std::string(n % 2 == 0 ? "B" : "W") + (point / 19 < 9 ? "0" : "") +
+                           std::to_string(point / 19 + 1) + (point % 19 < 9 ? "0" : "") +
+                           std::to_string(point % 19 + 1) + "\r\n";
+            }
+            write("UGAME2.GAM", endless);
+            write("PGAME1.GAM", test_support::readFile(dir / "PGAME1.GAM") + "trailing bytes");
+            write("PGAME2.GAM", "");
             return;
         }
     }
@@ -293,7 +315,7 @@ void monkeyAround(Start start, std::uint32_t base, long keys, bool reachesBoard 
     long read = 0;
     int runs = 0;
     long onBoard = 0;
-    for (std::uint32_t seed = base; read < keys && runs < 2000 && !::testing::Test::HasFailure();
+    for (std::uint32_t seed = base; read < keys && runs < 1000000 && !::testing::Test::HasFailure();
          ++seed, ++runs) {
         const RunOutcome outcome = runMonkey(start, seed);
         read += outcome.depth.keys;
@@ -310,26 +332,33 @@ void monkeyAround(Start start, std::uint32_t base, long keys, bool reachesBoard 
     ::testing::Test::RecordProperty("runs", std::to_string(runs));
 }
 
-// About 10^5 keys read per run of the suite, spread over the starts.
-constexpr long KeysPerStart = 18000;
+// About 10^5 keys read per run of the suite, spread over the starts; KIFUBAN_MONKEY_KEYS=N
+// asks for N keys per start instead, for a longer campaign.
+long keysPerStart() {
+    const char* text = std::getenv("KIFUBAN_MONKEY_KEYS");
+    return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : 16000;
+}
 
 TEST(KeyMonkey, FromAFreshFolder) {
-    monkeyAround(Start::Fresh, 100000, KeysPerStart, false);
+    monkeyAround(Start::Fresh, 100000, keysPerStart(), false);
 }
 TEST(KeyMonkey, WithStoredAndUserGames) {
-    monkeyAround(Start::StoredAndUser, 200000, KeysPerStart);
+    monkeyAround(Start::StoredAndUser, 200000, keysPerStart());
 }
 TEST(KeyMonkey, WithATruncatedIndex) {
-    monkeyAround(Start::TruncatedIndex, 300000, KeysPerStart);
+    monkeyAround(Start::TruncatedIndex, 300000, keysPerStart());
 }
 TEST(KeyMonkey, WithGarbageIndexAndGameFiles) {
-    monkeyAround(Start::GarbageFiles, 400000, KeysPerStart);
+    monkeyAround(Start::GarbageFiles, 400000, keysPerStart());
 }
 TEST(KeyMonkey, WithFoldersNamedLikeGameFiles) {
-    monkeyAround(Start::FoldersAsFiles, 500000, KeysPerStart);
+    monkeyAround(Start::FoldersAsFiles, 500000, keysPerStart());
 }
 TEST(KeyMonkey, WithAFullIndexAndMissingGames) {
-    monkeyAround(Start::FullIndex, 600000, KeysPerStart);
+    monkeyAround(Start::FullIndex, 600000, keysPerStart());
+}
+TEST(KeyMonkey, WithALongIndexAndEmptyAndEndlessGames) {
+    monkeyAround(Start::OddSizes, 700000, keysPerStart());
 }
 
 }  // namespace
