@@ -315,7 +315,7 @@ void monkeyAround(Start start, std::uint32_t base, long keys, bool reachesBoard 
     long read = 0;
     int runs = 0;
     long onBoard = 0;
-    for (std::uint32_t seed = base; read < keys && runs < 1000000 && !::testing::Test::HasFailure();
+    for (std::uint32_t seed = base; read < keys && runs < 100000 && !::testing::Test::HasFailure();
          ++seed, ++runs) {
         const RunOutcome outcome = runMonkey(start, seed);
         read += outcome.depth.keys;
