@@ -52,6 +52,9 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
+        // Only a folder is a folder: a FIFO or a device of that name is named for what it is.
+        if (!S_ISDIR(info.st_mode))
+            throw FatalError(std::string(name) + ": cannot open: not a regular file");
         fail(name, "open", EISDIR);
     }
     open_[number] = OpenFile{fd, recordLength, std::string(name)};

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -102,6 +103,42 @@ TEST(DamagedGameFiles, ReplayingOneShowsTheErrorScreenAndTheMenuComesBack) {
         EXPECT_NE(catalogue.find("PRO Games for Selection"), std::string::npos) << catalogue;
         // Nothing was made where a link points nowhere.
         EXPECT_FALSE(fs::exists(games.path() / "nothing-here.GAM"));
+    }
+}
+
+// The index is opened for writing too; what cannot hold records stops the program with one
+// line that names the file and says what it is.
+TEST(DamagedIndexFile, WhatIsNotARegularFileStopsTheProgramWithOneClearLine) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"a link to a character device",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir games;
+        TempDir out;
+        c.make(games.path() / "UFILE.GAM");
+        const std::string keys = test_support::keysToMainMenu();
+        const fs::path errFile = out.path() / "err.txt";
+        const int status = inChildWithin(std::chrono::seconds(20), [&] {
+            const std::string dir = games.path().string();
+            const std::string outDir = out.path().string();
+            const std::vector<std::string_view> args{"--dir", dir, "--out", outDir, "--keys", keys};
+            std::ofstream err(errFile);
+            return headless::runHeadless(args, err, runKifuban);
+        });
+        EXPECT_EQ(status, headless::ExitError);
+        EXPECT_EQ(
+            test_support::readFile(errFile),
+            std::string("kifuban: the user game index UFILE.GAM: cannot open: ") + c.reason + "\n");
     }
 }
 
