@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) into build-fuzz/ and runs each
-# for SECONDS, all at once (one core each), starting from the seed corpus in
-# tests/fuzz/corpus/. New inputs go to build-fuzz/fuzz-corpus/, findings (crash-*, leak-*,
-# timeout-*, oom-*) to build-fuzz/fuzz-findings/TARGET/ (emptied at the start of each run).
+# Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) into build-fuzz/ (or
+# $KIFUBAN_FUZZ_BUILD) and runs each for SECONDS, all at once (one core each), starting from
+# the seed corpus in tests/fuzz/corpus/TARGET/, with tests/fuzz/TARGET.dict where there is one.
+# New inputs go to build-fuzz/fuzz-corpus/, findings (crash-*, leak-*, timeout-*, oom-*) to
+# build-fuzz/fuzz-findings/TARGET/ (emptied at the start of each run).
 # Prints one line of figures per target and exits 1 when any target found something.
 # Usage: tools/fuzz.sh SECONDS [TARGET...]
 set -euo pipefail
@@ -36,10 +37,12 @@ fuzz_one() {
     local log=$build/fuzz-findings/$1.log end=$((SECONDS + seconds)) left
     rm -rf "$findings" "$log"  # a run's findings are its own; keep them as fixtures in tests/
     mkdir -p "$corpus" "$findings"
+    local dict=()
+    [ ! -f "$top/tests/fuzz/$t.dict" ] || dict=(-dict="$top/tests/fuzz/$t.dict")
     while left=$((end - SECONDS)); [ "$left" -gt 0 ]; do
         (cd "$findings" && "$build/fuzz/$t" -max_total_time="$left" -max_len="$(max_len "$t")" \
             -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
-            "$corpus" "$top/tests/fuzz/corpus/$t") >>"$log" 2>&1 || true
+            "${dict[@]}" "$corpus" "$top/tests/fuzz/corpus/$t") >>"$log" 2>&1 || true
     done
 }
 

@@ -88,6 +88,14 @@ inline std::string checkUserIndex(std::string_view bytes, const std::filesystem:
     if (std::filesystem::file_size(folder / IndexFileName) != bytes.size())
         return "loading the index changed its size";
     UserGameMenu(program);  // reads the one ESC and returns; another read would throw
+    // Whatever the names hold, they stay inside the menu's frame.
+    for (int row = 2; row <= 22; ++row) {
+        for (int column : {3, 77}) {
+            if (screen.cell(row, column).code != 0xDB)
+                return "the menu frame is overwritten at row " + std::to_string(row) +
+                       ", column " + std::to_string(column);
+        }
+    }
     return {};
 }
 
