@@ -147,7 +147,10 @@ void playAtCursor(Recording& recording, bool erase) {
     session.currentRecord = record;
     recording.lastWrittenRecord = record;
     locateRecord(session);
-    // The stone shape covers the cursor box; the cursor is drawn afresh afterwards.
+    // The cursor goes first: the stone shape, a stack of ellipse outlines, leaves four pixels
+    // of the box uncovered, which would stay as green specks on the stone or the empty
+    // point. The cursor is drawn afresh afterwards.
+    removeCursor(screen, recording.cursor);
     drawStone(screen, session);
     if (erase) {
         play(recording.program.tones, ClackCue);

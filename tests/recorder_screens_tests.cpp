@@ -255,8 +255,7 @@ TEST(RecorderDetailsForm, FrameNoteAndFirstField) {
 
 TEST(RecorderDetailsForm, AllFieldsAndTheConfirmation) {
     TempDir games;
-    ScreenRun run =
-        record(games, "Alice<ENTER>Bob<ENTER>May 1, 2026<ENTER>B+R<ENTER>0<ENTER>");
+    ScreenRun run = record(games, "Alice<ENTER>Bob<ENTER>May 1, 2026<ENTER>B+R<ENTER>0<ENTER>");
     const Screen& s = run.screen();
     struct Field {
         int row;
@@ -278,8 +277,8 @@ TEST(RecorderDetailsForm, AllFieldsAndTheConfirmation) {
         if (f.row != 22) {
             expectText(s, f.row, 23, f.typed, Black, LightGrey);
             const int rest = f.bar - 1 - static_cast<int>(f.typed.size());
-            expectText(s, f.row, 23 + static_cast<int>(f.typed.size()),
-                       repeat(rest, '\xDB'), LightGrey, Black);
+            expectText(s, f.row, 23 + static_cast<int>(f.typed.size()), repeat(rest, '\xDB'),
+                       LightGrey, Black);
         }
     }
     // The handicap answer's cell is wiped by the blanks after it (row 22 from column 24).
