@@ -4,6 +4,7 @@
 
 #include "frame/cues.h"
 #include "frame/program.h"
+#include "frame/replay_session.h"
 #include "recorder/details_form.h"
 #include "recorder/recording.h"
 #include "records/game_file.h"

@@ -6,6 +6,7 @@
 #include "board/stones.h"
 #include "frame/cues.h"
 #include "frame/program.h"
+#include "frame/replay_session.h"
 #include "frame/texts.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
@@ -140,7 +141,7 @@ void moveCursor(Recording& recording, EntryCommand direction) {
 void playAtCursor(Recording& recording, bool erase) {
     ReplaySession& session = recording.session;
     Screen& screen = recording.program.screen;
-    const char k = erase ? kind::Erase : opposite(session.lastStoneColour);
+    const char k = erase ? kind::Erase : opposite(session.betweenGames.lastStoneColour);
     const MoveRecord record{k,
                             encodePointCode(recording.cursor.cursorX + CellToPointX, PixelAxis::X),
                             encodePointCode(recording.cursor.cursorY + CellToPointY, PixelAxis::Y)};
@@ -151,7 +152,7 @@ void playAtCursor(Recording& recording, bool erase) {
     // of the box uncovered, which would stay as green specks on the stone or the empty
     // point. The cursor is drawn afresh afterwards.
     removeCursor(screen, recording.cursor);
-    drawStone(screen, session);
+    drawStone(screen, session.currentPixel, session.drawColour);
     if (erase) {
         play(recording.program.tones, ClackCue);
         clearPoint(screen, session);
@@ -164,29 +165,29 @@ void cancelLastMove(Recording& recording) {
     ReplaySession& session = recording.session;
     Screen& screen = recording.program.screen;
     if (recording.lastWrittenRecord.kind != kind::Erase) {
-        const char c = session.lastStoneColour;
+        const char c = session.betweenGames.lastStoneColour;
         locateRecord(session);
         session.drawColour = BoardColour;
         moveCursorTo(recording, session.currentPixel);
-        drawStone(screen, session);
+        drawStone(screen, session.currentPixel, session.drawColour);
         clearPoint(screen, session);  // a stone kind counts nothing
-        session.lastStoneColour = opposite(c);
+        session.betweenGames.lastStoneColour = opposite(c);
         if (recording.recorderMoveNumber > 1)
             recording.recorderMoveNumber -= 1;
     } else {
         session.currentRecord.kind = kind::Erase;
         locateRecord(session);
         // The captured stone is taken to be of the colour opposite to the last stone played.
-        if (session.lastStoneColour == kind::Black) {
+        if (session.betweenGames.lastStoneColour == kind::Black) {
             session.drawColour = White;
             session.blackCaptures -= 1;
         } else {
             session.drawColour = Black;
             session.whiteCaptures -= 1;
         }
-        showCaptures(screen, session);
+        showCaptures(screen, session.blackCaptures, session.whiteCaptures);
         moveCursorTo(recording, session.currentPixel);
-        drawStone(screen, session);
+        drawStone(screen, session.currentPixel, session.drawColour);
     }
     dropLastRecord(recording);
     session.currentRecord = recording.lastWrittenRecord;

@@ -2,7 +2,9 @@
 #include "recorder/recorder.h"
 
 #include "frame/cues.h"
+#include "frame/game_board.h"
 #include "frame/program.h"
+#include "frame/replay_session.h"
 #include "platform/colours.h"
 #include "platform/record_files.h"
 #include "platform/screen.h"
@@ -12,7 +14,6 @@
 #include "recorder/move_entry.h"
 #include "recorder/recording.h"
 #include "records/user_index.h"
-#include "replay/replay_engine.h"
 
 namespace kifuban {
 
@@ -40,7 +41,7 @@ void RecordNewGame(Program& program) {
     play(program.tones, AcceptCue);
     CursorHelpScreen(program);
 
-    ReplaySession& session = program.session;
+    ReplaySession session(program.betweenGames);
     session.drawColour = Black;
     session.recordNumber = 0;
     session.mode = SessionMode::Create;
@@ -51,7 +52,7 @@ void RecordNewGame(Program& program) {
     const SyncedWrites synced(program.files);
     Recording recording{program, session};
     openNewGameFile(recording, details);
-    prepareGameBoard(program);
+    prepareGameBoard(program, session);
     setHandicapStones(recording, details.handicapCount);
     runMoveEntry(recording);
 }

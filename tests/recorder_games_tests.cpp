@@ -350,7 +350,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HandicapGame{5, {"H1604", "H0416", "H1616", "H0404", "H1010"}},
                       HandicapGame{9,
                                    {"H1604", "H0416", "H1616", "H0404", "H0410", "H1610", "H1004",
-                                    "H1016", "H1010"}}));
+                                    "H1016", "H1010"}}),
+    [](const ::testing::TestParamInfo<HandicapGame>& game) {
+        return "Stones" + std::to_string(game.param.count);
+    });
 
 TEST(RecorderHandicapOne, CountsZeroAndOneLetBlackBegin) {
     for (const char* count : {"0", "1"}) {
@@ -414,7 +417,10 @@ TEST_P(RecorderSlots, NextRecordingGoesToTheFirstFreeSlot) {
 INSTANTIATE_TEST_SUITE_P(Table, RecorderSlots,
                          ::testing::Values(SlotCase{0, "UGAME1.GAM"}, SlotCase{1, "UGAME2.GAM"},
                                            SlotCase{9, "UGAME0.GAM"}, SlotCase{10, "UGAMEA.GAM"},
-                                           SlotCase{13, "UGAMED.GAM"}));
+                                           SlotCase{13, "UGAMED.GAM"}),
+                         [](const ::testing::TestParamInfo<SlotCase>& slot) {
+                             return std::string(slot.param.file).substr(0, 6);
+                         });
 
 TEST(RecorderSlotsOld, AnOldGameFileIsOverwrittenFromRecordOne) {
     TempDir games;

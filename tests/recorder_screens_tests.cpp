@@ -13,6 +13,7 @@
 #include "recorder/handicap.h"
 #include "recorder/move_entry.h"
 #include "tests/recorder_fixtures.h"
+#include "tests/support/test_names.h"
 
 namespace kifuban {
 namespace {
@@ -58,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HandicapCase{"", std::nullopt}, HandicapCase{"   ", std::nullopt},
                       HandicapCase{"x", std::nullopt}, HandicapCase{"-2", std::nullopt},
                       HandicapCase{"+3", std::nullopt}, HandicapCase{",5", std::nullopt},
-                      HandicapCase{" ,5", std::nullopt}, HandicapCase{"a3", std::nullopt}));
+                      HandicapCase{" ,5", std::nullopt}, HandicapCase{"a3", std::nullopt}),
+    [](const ::testing::TestParamInfo<HandicapCase>& answer) {
+        return test_support::nameOfText(answer.param.answer, answer.index);
+    });
 
 // ---- HandicapPattern -----------------------------------------------------------------
 
@@ -121,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{{'+', 0}, EntryCommand::Refused, "plus"},
                       CommandCase{{'8', 0}, EntryCommand::Refused, "eight"},
                       CommandCase{{' ', 0}, EntryCommand::Refused, "blank"},
-                      CommandCase{{10, 0}, EntryCommand::Refused, "linefeed"}));
+                      CommandCase{{10, 0}, EntryCommand::Refused, "linefeed"}),
+    [](const ::testing::TestParamInfo<CommandCase>& key) { return std::string(key.param.name); });
 
 TEST(EntryCancel, NeedsARecordThatIsNotAHandicapStone) {
     EXPECT_FALSE(cancelAllowed(0, 0));
@@ -364,7 +369,8 @@ TEST_P(RecorderConfirmationKeys, AnyOtherKeyGoesOnToTheNotationScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RecorderConfirmationKeys,
-                         ::testing::Values("x", "<ENTER>", "<UP>", "<F1>", " ", "9"));
+                         ::testing::Values("x", "<ENTER>", "<UP>", "<F1>", " ", "9"),
+                         test_support::TextParamName());
 
 TEST(RecorderInstructions, NotationScreen) {
     TempDir games;
