@@ -2,6 +2,8 @@
 // record on disk, cancels, handicap stones, slots, and the game replayed afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -451,6 +453,39 @@ TEST(RecorderReplay, TheNewGameIsListedAndReplaysMoveForMove) {
     EXPECT_EQ(pointShows(third, 11, 9), PointShows::Empty);
     EXPECT_NE(run.text("third").find("Next Move = 4"), std::string::npos);
     EXPECT_EQ(snapText(run.snapshot("third"), 7, 67, 3), " 1 ");
+}
+
+// A full disk while recording: the program stops with one line naming the file and the
+// reason, status 1; what was written before stays as it was.
+TEST(RecorderWriteFailure, AGameFileOnAFullDiskStopsTheProgramAndKeepsTheIndexRecord) {
+    TempDir games;
+    addUserGame(games, "Old", "Game", "1999", "W", {"B0101", "9    "});
+    std::filesystem::create_symlink("/dev/full", games.path() / "UGAME2.GAM");
+    const auto run = test_support::runHeadless(test_support::keysToMainMenu() + "3" +
+                                                   detailsKeys("Alice", "Bob", "", "", "0") +
+                                                   "<ENTER><SNAP:after>9",
+                                               games.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.stderrText, "kifuban: UGAME2.GAM: cannot write: No space left on device\n");
+    EXPECT_FALSE(run.hasSnapshot("after"));  // nothing after the failed write
+    EXPECT_EQ(fileOf(games, "UFILE.GAM"), indexRecordBytes("Old", "Game", "1999", "W") +
+                                              indexRecordBytes("Alice", "Bob", "", ""));
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B0101", "9    "}));
+}
+
+TEST(RecorderWriteFailure, AnIndexOnAFullDiskStopsTheProgramBeforeAnyGameFile) {
+    TempDir games;
+    std::filesystem::create_symlink("/dev/full", games.path() / "UFILE.GAM");
+    const auto run = test_support::runHeadless(
+        test_support::keysToMainMenu() + "3" + noHandicap() + "<ENTER>9", games.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.stderrText,
+              "kifuban: the user game index UFILE.GAM: cannot write: No space left on device\n");
+    // The link alone, no game file (and not read: /dev/full reads without end).
+    const auto entries = std::distance(std::filesystem::directory_iterator(games.path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(games.path() / "UFILE.GAM"));
 }
 
 }  // namespace
