@@ -41,7 +41,9 @@ for ((i = 0; i < 50; i++)); do
     [ -f "$game" ] && [ "$(stat -c %s "$game")" -ge 21 ] && break
     sleep 0.1
 done
-sleep 0.3
+# The picture at the size of the README's other window pictures.
+xdotool windowsize --sync "$wid" 800 600 2>/dev/null || xdotool windowsize "$wid" 800 600
+sleep 0.5
 window_shot "$work/recording.png"
 cp "$work/recording.png" "$out/window-recording.png"
 
