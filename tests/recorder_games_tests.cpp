@@ -357,6 +357,22 @@ INSTANTIATE_TEST_SUITE_P(
         return "Stones" + std::to_string(game.param.count);
     });
 
+// The form's answer as the recorder takes it: the stones written are the count it gives.
+TEST(RecorderHandicapAnswers, TheFirstCharacterOfTheFirstItemIsTheCount) {
+    const std::vector<std::pair<std::string, std::size_t>> answers{
+        {" 7", 7}, {"7 more", 7}, {"10", 0}, {"3,5", 3}, {"<ENTER>x<ENTER>2", 2}};
+    for (const auto& [answer, stones] : answers) {
+        SCOPED_TRACE(answer);
+        TempDir games;
+        record(games, detailsKeys("A", "B", "C", "D", answer) + "9");
+        const std::string game = fileOf(games, "UGAME1.GAM");
+        ASSERT_EQ(game.size(), 7 * (stones + 1));
+        EXPECT_EQ(game.substr(7 * stones), "99   \r\n");
+        for (std::size_t i = 0; i < stones; ++i)
+            EXPECT_EQ(game[7 * i], 'H') << i;
+    }
+}
+
 TEST(RecorderHandicapOne, CountsZeroAndOneLetBlackBegin) {
     for (const char* count : {"0", "1"}) {
         TempDir games;
