@@ -50,8 +50,11 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     }
     // A game that may be read but not written (a stored game installed read-only, a
     // read-only medium) is still replayed; only a write to it would fail.
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
+    int writeRefused = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        writeRefused = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0)
         fail(name, "open", errno);
     struct stat info {};
@@ -72,7 +75,7 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     }
     if (created)
         folderUnsynced_ = true;
-    open_[number] = OpenFile{fd, recordLength, std::string(name), regular};
+    open_[number] = OpenFile{fd, recordLength, std::string(name), regular, writeRefused};
     if (created && syncedWrites_)
         syncToDisk(open_[number]);
 }
@@ -137,6 +140,9 @@ void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
     OpenFile& file = get(number);
     if (n < 1)
         throw FatalError(file.name + ": record number " + std::to_string(n) + " is not valid");
+    // The reason the file could not be opened for writing, rather than a bad descriptor.
+    if (file.writeRefused != 0)
+        fail(file.name, "write", file.writeRefused);
     std::string record(bytes.substr(0, file.recordLength));
     record.resize(file.recordLength, '\0');
     const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);

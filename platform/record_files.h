@@ -55,7 +55,8 @@ class RecordFiles {
         int fd = -1;
         std::size_t recordLength = 0;
         std::string name;
-        bool regular = true;  // false for a character device such as /dev/full
+        bool regular = true;   // false for a character device such as /dev/full
+        int writeRefused = 0;  // why a read-write open failed, for a file opened to read only
     };
     OpenFile& get(int number);
     std::string pathOf(std::string_view name) const;

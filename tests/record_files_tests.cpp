@@ -234,7 +234,12 @@ TEST_F(RecordFilesTest, AReadOnlyFileOpensForReading) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     files.openRecordFile(1, file.string(), 7);
     EXPECT_EQ(files.readRecord(1, 1), "B0101\r\n");
-    EXPECT_THROW(files.writeRecord(1, 2, "W0202\r\n"), FatalError);
+    try {
+        files.writeRecord(1, 2, "W0202\r\n");
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(std::string(e.what()), file.string() + ": cannot write: Permission denied");
+    }
 }
 
 TEST(SetField, LeftJustifiesPadsWithBlanksAndCuts) {
