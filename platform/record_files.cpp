@@ -92,6 +92,7 @@ void RecordFiles::syncToDisk(const OpenFile& file) {
     // A device such as /dev/full has nothing to sync and says so with EINVAL.
     if (result != 0 && !(errno == EINVAL && !file.regular))
         fail(file.name, "write to the disk", errno);
+    ++syncCounts_.files;
     if (!folderUnsynced_)
         return;
     const int folder =
@@ -104,6 +105,7 @@ void RecordFiles::syncToDisk(const OpenFile& file) {
     }
     ::close(folder);
     folderUnsynced_ = false;
+    ++syncCounts_.folders;
 }
 
 RecordFiles::OpenFile& RecordFiles::get(int number) {

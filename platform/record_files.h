@@ -43,6 +43,13 @@ class RecordFiles {
     // the other writers nothing, a sync per record costs a few milliseconds.
     void setSyncedWrites(bool on);
     bool syncedWrites() const { return syncedWrites_; }
+    // How many times a file and the folder were synced to the disk so far.
+    struct SyncCounts {
+        long files = 0;
+        long folders = 0;
+        bool operator==(const SyncCounts&) const = default;
+    };
+    SyncCounts syncCounts() const { return syncCounts_; }
     void closeFile(int number);
     void closeAllFiles();
     bool isOpen(int number) const { return open_.count(number) != 0; }
@@ -66,6 +73,7 @@ class RecordFiles {
     std::filesystem::path folder_;
     std::map<int, OpenFile> open_;
     bool syncedWrites_ = false;
+    SyncCounts syncCounts_;
     bool folderUnsynced_ = false;  // a file was created here and the folder not synced since
 };
 

@@ -158,10 +158,12 @@ TEST_F(RecordFilesTest, SyncedWritesWriteTheSameBytesAndEndWithTheirScope) {
         files.writeRecord(1, 3, "E0101\r\n");
         files.writeRecord(1, 2, "W0202\r\n");
         EXPECT_EQ(readFile(path("UGAME1.GAM")), "B0101\r\nW0202\r\nE0101\r\n");
+        EXPECT_EQ(files.syncCounts(), (RecordFiles::SyncCounts{4, 1}));
     }
     EXPECT_FALSE(files.syncedWrites());
     files.writeRecord(1, 1, "H1604\r\n");
     EXPECT_EQ(readFile(path("UGAME1.GAM")).substr(0, 7), "H1604\r\n");
+    EXPECT_EQ(files.syncCounts(), (RecordFiles::SyncCounts{4, 1}));
 }
 
 // A file linked to /dev/full stands in for a full disk: it opens, and its first write stops

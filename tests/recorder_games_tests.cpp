@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "platform/colours.h"
+#include "platform/headless/headless_tones.h"
+#include "platform/headless/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/record_files.h"
+#include "platform/stop.h"
 #include "recorder/details_form.h"
 #include "recorder/move_entry.h"
 #include "tests/recorder_fixtures.h"
@@ -219,6 +224,53 @@ TEST(RecorderGames, EveryEntryIsInTheFileBeforeTheNextKey) {
         EXPECT_TRUE(run.keysRanOut);
         EXPECT_EQ(fileOf(games, "UGAME1.GAM"), want) << entry[0];
     }
+}
+
+// A keyboard that notes at every key read how often the files had been synced to the disk.
+class SyncWatchingKeyboard : public Keyboard {
+  public:
+    SyncWatchingKeyboard(std::string_view script, const RecordFiles& files) : files_(files) {
+        for (const headless::ScriptItem& item : headless::parseKeyScript(script))
+            keys_.push_back(std::get<Key>(item));
+    }
+    Key waitKey() override {
+        if (next_ == keys_.size())
+            throw InputExhausted{};
+        seen.push_back(files_.syncCounts());
+        return keys_[next_++];
+    }
+    std::optional<Key> pollKey() override { return waitKey(); }
+    std::vector<RecordFiles::SyncCounts> seen;
+
+  private:
+    const RecordFiles& files_;
+    std::vector<Key> keys_;
+    std::size_t next_ = 0;
+};
+
+TEST(RecorderGames, EveryRecordIsSyncedToTheDiskBeforeTheNextKeyIsRead) {
+    TempDir games;
+    Screen screen;
+    headless::HeadlessTones tones(nullptr);
+    RecordFiles files(games.path());
+    const std::string form = noHandicap();
+    SyncWatchingKeyboard keyboard(form + "<ENTER><RIGHT><ENTER>E-9", files);
+    Program program{screen, keyboard, tones, files};
+    RecordNewGame(program);
+    using Counts = RecordFiles::SyncCounts;
+    // The form's keys: nothing written, nothing synced.
+    const std::size_t formKeys = keyboard.seen.size() - 6;
+    for (std::size_t i = 0; i < formKeys; ++i)
+        EXPECT_EQ(keyboard.seen[i], (Counts{0, 0})) << i;
+    // Before the first entry: the index record and the new game file, each with the folder
+    // that the file was created in. Then one sync per record written: none for the cursor
+    // key and the cancel.
+    const std::vector<Counts> entry(keyboard.seen.begin() + static_cast<long>(formKeys),
+                                    keyboard.seen.end());
+    EXPECT_EQ(entry, (std::vector<Counts>{{2, 2}, {3, 2}, {3, 2}, {4, 2}, {5, 2}, {5, 2}}));
+    EXPECT_EQ(files.syncCounts(), (Counts{6, 2}));  // the end record
+    EXPECT_FALSE(files.syncedWrites());             // other writers go on as before
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009", "W1109", "99   "}));
 }
 
 TEST(RecorderGames, EraseOnAnEmptyPointCountsForThePlayerWhoMovedLast) {
