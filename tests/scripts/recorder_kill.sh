@@ -17,19 +17,22 @@ reach_main_menu
 
 # Choice 3, the details form (two players, date, winner, no handicap), the confirmation and
 # the two instruction screens.
-xdotool key 3
-sleep 0.3
-for answer in Alice Bob "May 1, 2026" Black 0; do
-    xdotool type --delay 20 "$answer"
-    xdotool key Return
-done
-sleep 0.2
-xdotool key x
-sleep 0.2
-xdotool key y
-sleep 0.2
-xdotool key z
-sleep 0.5
+to_move_entry() {
+    xdotool key 3
+    sleep 0.3
+    for answer in Alice Bob "May 1, 2026" Black 0; do
+        xdotool type --delay 20 "$answer"
+        xdotool key Return
+    done
+    sleep 0.2
+    xdotool key x
+    sleep 0.2
+    xdotool key y
+    sleep 0.2
+    xdotool key z
+    sleep 0.5
+}
+to_move_entry
 # Three stones: Black on column 10, row 9, White right of it, Black right of that.
 xdotool key Return
 xdotool key Right Return
@@ -71,4 +74,20 @@ trap 'rm -rf "$work" "$replay"' EXIT
 grep -q "Next Move = 4" "$replay/third.txt" || fail "the replay does not reach the third stone"
 grep -q -- "-- Result --" "$replay/after.txt" ||
     fail "the replay does not end after the third stone"
-echo "PASS: a recording killed after three stones keeps exactly those three records"
+# A full disk in the real window: the game file is a link to /dev/full. The first stone
+# stops the program with one line naming the file, status 1, the index record kept.
+rm -f "$work"/*.GAM
+ln -s /dev/full "$work/UGAME1.GAM"
+start_kifuban
+reach_main_menu
+to_move_entry
+xdotool key Return
+wait_for_exit 50 || { kill -KILL "$pid"; fail "the program went on after a failed write"; }
+wait "$pid"
+status=$?
+[ "$status" -eq 1 ] || fail "exit status $status after a failed write, expected 1"
+# (A sanitizer build may add its own summary after the report.)
+[ "$(head -1 "$work/err.txt")" = "kifuban: UGAME1.GAM: cannot write: No space left on device" ] ||
+    fail "the report is '$(head -1 "$work/err.txt")'"
+[ "$(head -c 11 "$work/UFILE.GAM")" = "Alice      " ] || fail "the index record is lost"
+echo "PASS: a recording killed after three stones keeps exactly those three records; a full disk stops it with status 1"
