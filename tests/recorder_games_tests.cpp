@@ -523,6 +523,25 @@ TEST(RecorderReplay, TheNewGameIsListedAndReplaysMoveForMove) {
     EXPECT_EQ(snapText(run.snapshot("third"), 7, 67, 3), " 1 ");
 }
 
+TEST(RecorderReplay, AHandicapGameReplaysItsStonesWithWhitesFirstMove) {
+    TempDir games;
+    const auto run = test_support::runHeadless(
+        test_support::keysToMainMenu() + "3" + detailsKeys("Kuro", "Shiro", "", "", "2") +
+            "<ENTER><DOWN><ENTER>9" + "21<SNAP:first>+<SNAP:second>--<SNAP:back>",
+        games.path());
+    ASSERT_EQ(run.exitCode, 3) << run.stderrText;
+    const Picture first = run.picture("first");
+    EXPECT_EQ(pointShows(first, 16, 4), PointShows::BlackStone);
+    EXPECT_EQ(pointShows(first, 4, 16), PointShows::BlackStone);
+    EXPECT_EQ(pointShows(first, 10, 9), PointShows::WhiteStone);
+    EXPECT_NE(pointShows(first, 10, 10), PointShows::BlackStone);  // Black's reply is next
+    EXPECT_NE(run.text("first").find("Next Move = 2"), std::string::npos);
+    // "+" shows Black's reply on the star point; "-" takes it back, and then White's move.
+    EXPECT_EQ(pointShows(run.picture("second"), 10, 10), PointShows::BlackStone);
+    EXPECT_EQ(pointShows(run.picture("back"), 10, 9), PointShows::Empty);
+    EXPECT_EQ(pointShows(run.picture("back"), 16, 4), PointShows::BlackStone);
+}
+
 // A full disk while recording: the program stops with one line naming the file and the
 // reason, status 1; what was written before stays as it was.
 TEST(RecorderWriteFailure, AGameFileOnAFullDiskStopsTheProgramAndKeepsTheIndexRecord) {
