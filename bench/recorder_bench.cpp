@@ -18,9 +18,9 @@
 #include "platform/headless/key_script.h"
 #include "platform/record_files.h"
 #include "platform/screen.h"
-#include "records/game_file.h"
 #include "recorder/move_entry.h"
 #include "recorder/recording.h"
+#include "records/game_file.h"
 
 namespace kifuban {
 namespace {
