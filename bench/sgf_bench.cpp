@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "records/sgf_convert.h"
-#include "records/sgf_game.h"
-#include "records/sgf_tool.h"
+#include "sgf/sgf_convert.h"
+#include "sgf/sgf_game.h"
+#include "programs/sgf_commands.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void ConvertAll18(benchmark::State& state) {
         state.ResumeTiming();
         for (std::size_t k = 0; k < files.size(); ++k) {
             const std::string target = (out / ("PGAME" + std::to_string(k) + ".GAM")).string();
-            if (kifuban::runSgfTool({"convert", files[k], "-o", target}, sink, sink) != 0) {
+            if (kifuban::runSgfCommand({"convert", files[k], "-o", target}, sink, sink) != 0) {
                 state.SkipWithError("convert failed");
                 break;
             }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "records/go_rules.h"
+#include "sgf/go_rules.h"
 
 namespace kifuban {
 namespace {

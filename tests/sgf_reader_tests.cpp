@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "records/sgf_game.h"
-#include "records/sgf_reader.h"
-#include "records/sgf_text.h"
+#include "sgf/sgf_game.h"
+#include "sgf/sgf_reader.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "board/board.h"
-#include "records/sgf_convert.h"
-#include "records/sgf_game.h"
-#include "records/sgf_tool.h"
+#include "sgf/sgf_convert.h"
+#include "sgf/sgf_game.h"
+#include "programs/sgf_commands.h"
 #include "records/user_index.h"
 #include "support/headless_run.h"
 
@@ -33,7 +33,7 @@ ToolRun tool(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
     ToolRun run;
-    run.status = runSgfTool(args, out, err);
+    run.status = runSgfCommand(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;

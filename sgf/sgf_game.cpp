@@ -1,9 +1,9 @@
 // From the tree to a game: the root's game information and set-up, then one move per node.
-#include "records/sgf_game.h"
+#include "sgf/sgf_game.h"
 
 #include <charconv>
 
-#include "records/sgf_text.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 

@@ -1,10 +1,10 @@
 // The SGF reader's first two layers. Positions count characters, not bytes, so that a
 // message points at the right place in a file with Chinese or Japanese names.
-#include "records/sgf_reader.h"
+#include "sgf/sgf_reader.h"
 
 #include <algorithm>
 
-#include "records/sgf_text.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "records/move_record.h"
-#include "records/sgf_game.h"
+#include "sgf/sgf_game.h"
 
 namespace kifuban {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records/board_point.h"
-#include "records/sgf_reader.h"
+#include "sgf/sgf_reader.h"
 
 namespace kifuban {
 

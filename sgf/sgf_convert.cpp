@@ -1,13 +1,13 @@
 // Game move files from and to SGF, and the checks of a game move file.
-#include "records/sgf_convert.h"
+#include "sgf/sgf_convert.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
 
-#include "records/go_rules.h"
-#include "records/sgf_text.h"
+#include "sgf/go_rules.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 

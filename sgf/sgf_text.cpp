@@ -1,6 +1,6 @@
 // Character sets through the C library's iconv: no hand-made tables, so every encoding that
 // glibc knows can be read.
-#include "records/sgf_text.h"
+#include "sgf/sgf_text.h"
 
 #include <iconv.h>
 #include <locale.h>

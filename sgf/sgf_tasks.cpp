@@ -1,0 +1,202 @@
+// kifuban-sgf's work. Every task reads and checks all of its input before anything is
+// written, so that a refused file changes nothing.
+#include "sgf/sgf_tasks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/record_files.h"
+#include "platform/stop.h"
+#include "records/pro_catalogue.h"
+#include "records/user_index.h"
+#include "records/whole_file.h"
+#include "sgf/sgf_text.h"
+
+namespace kifuban {
+
+namespace {
+
+std::string placeText(const std::string& file, SgfPosition where) {
+    if (where.line <= 0)
+        return file;
+    return file + ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
+}
+
+std::string fieldText(std::string_view field) {
+    std::string text(field);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return cp437ToUtf8(text);
+}
+
+// Slot 1-14 of a UGAME<key>.GAM name, or 0.
+int slotOfUserFile(const std::string& name) {
+    for (int slot = 1; slot <= UserSlots; ++slot) {
+        if (name == slotFileName(slot))
+            return slot;
+    }
+    return 0;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+GameInfo infoForFile(const std::string& path, std::vector<std::string>& warnings) {
+    const std::filesystem::path file(path);
+    const std::string name = upper(file.filename().string());
+    GameInfo info;
+    if (const ProGameEntry* entry = findProGameByFile(name)) {
+        const bool black = entry->colourMarker == "(B)";
+        const std::string featured(featuredPlayerFullName);
+        const std::string opponent(entry->opponentFullName);
+        info.playerBlack = black ? featured : opponent;
+        info.playerWhite = black ? opponent : featured;
+        info.date = sgfDateFromText(entry->dateText);
+        info.result = sgfResultFromText(entry->resultText);
+        return info;
+    }
+    const int slot = slotOfUserFile(name);
+    if (slot == 0) {
+        warnings.push_back(path +
+                           ": warning: neither a stored nor a user game file name; no players");
+        return info;
+    }
+    // Read without opening for writing: an export changes nothing, not even UFILE.GAM.
+    const std::filesystem::path indexPath = file.parent_path() / IndexFileName;
+    std::ifstream in(indexPath, std::ios::binary);
+    std::string record(IndexRecordLength, '\0');
+    if (in) {
+        in.seekg(static_cast<std::streamoff>(slot - 1) *
+                 static_cast<std::streamoff>(IndexRecordLength));
+        in.read(record.data(), static_cast<std::streamsize>(record.size()));
+    }
+    const IndexRecord entry = indexRecordFromBytes(record);
+    if (slotIsFree(entry)) {
+        warnings.push_back(path + ": warning: slot " + std::to_string(slot) + " of " +
+                           indexPath.string() + " is free; no players");
+        return info;
+    }
+    auto unlessDefault = [](std::string text, std::string_view fallback) {
+        return text == fallback ? std::string() : text;
+    };
+    info.playerBlack = unlessDefault(fieldText(entry.player1), "Player #1");
+    info.playerWhite = unlessDefault(fieldText(entry.player2), "Player #2");
+    info.date = sgfDateFromText(unlessDefault(fieldText(entry.date), "Date unknown"));
+    info.result = sgfResultFromText(fieldText(entry.winner));
+    return info;
+}
+
+}  // namespace
+
+ConvertedGame convertSgfFile(const std::string& path) {
+    const std::string bytes = readWholeFile(path, SgfFileLimit, "an SGF file");
+    ConvertedGame converted;
+    try {
+        converted.game = readSgfGame(bytes);
+        converted.records = gameToRecords(converted.game, converted.game.warnings);
+    } catch (const SgfError& e) {
+        throw FatalError(placeText(path, e.where()) + ": " + e.what());
+    }
+    return converted;
+}
+
+std::vector<std::string> warningLines(const std::string& path,
+                                      const std::vector<SgfWarning>& warnings) {
+    std::vector<std::string> lines;
+    lines.reserve(warnings.size());
+    for (const SgfWarning& w : warnings)
+        lines.push_back(placeText(path, w.where) + ": warning: " + w.message);
+    return lines;
+}
+
+std::string recordSummary(const std::vector<MoveRecord>& records) {
+    const auto count = [&records](char k) {
+        return std::count_if(records.begin(), records.end(),
+                             [k](const MoveRecord& r) { return r.kind == k; });
+    };
+    std::string text = std::to_string(count(kind::Black) + count(kind::White)) + " moves, " +
+                       std::to_string(count(kind::Erase)) + " stones taken off";
+    if (const auto h = count(kind::Handicap); h > 0) {
+        text += ", " + std::to_string(h) + " handicap stones";
+    }
+    return text;
+}
+
+int importConvertedGame(const std::string& dir, const ConvertedGame& converted) {
+    const SgfGame& game = converted.game;
+    const std::string shownDir = dir == "." ? std::string() : dir + "/";
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0)
+        throw FatalError(dir + ": cannot use the folder: " + std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        throw FatalError(dir + ": cannot use the folder: " + std::strerror(ENOTDIR));
+    RecordFiles files(dir);
+    UserIndex index;
+    int slot = 0;
+    try {
+        loadUserIndex(index, files);
+        slot = index.firstFreeSlot;
+        if (slot != 0) {
+            try {
+                writeWholeFile(shownDir + slotFileName(slot), recordsToBytes(converted.records));
+            } catch (const FatalError&) {
+                closeUserIndex(files);
+                throw;
+            }
+            return writeIndexRecord(index, files, utf8ToCp437(game.playerBlack),
+                                    utf8ToCp437(game.playerWhite),
+                                    utf8ToCp437(dateTextFromSgf(game.date)),
+                                    utf8ToCp437(winnerTextFromSgf(game.result)));
+        }
+        closeUserIndex(files);
+    } catch (const FatalError& e) {
+        // The message names the index file already; say which folder it is in.
+        throw FatalError((dir == "." ? std::string() : dir + ": ") + e.what());
+    }
+    throw FatalError(shownDir + IndexFileName +
+                     ": all 14 user game slots are used; nothing was imported");
+}
+
+ExportedGame exportGameFile(const std::string& path) {
+    const GameFileReading reading =
+        readGameFileBytes(readWholeFile(path, GameFileLimit, "a game move file"));
+    if (!reading.findings.empty()) {
+        const RecordFinding& first = reading.findings.front();
+        throw FatalError(path + ": record " + std::to_string(first.record) + ": " + first.message +
+                         " (kifuban-sgf check lists every finding)");
+    }
+    ExportedGame exported;
+    for (const RecordFinding& f : checkCaptures(reading.records)) {
+        exported.warnings.push_back(path + ": record " + std::to_string(f.record) +
+                                    ": warning: " + f.message);
+    }
+    exported.sgf = recordsToSgf(reading.records, infoForFile(path, exported.warnings));
+    return exported;
+}
+
+GameFileCheck checkGameFile(const std::string& path) {
+    GameFileReading reading =
+        readGameFileBytes(readWholeFile(path, GameFileLimit, "a game move file"));
+    GameFileCheck check;
+    check.findings = std::move(reading.findings);
+    const std::vector<RecordFinding> captures = checkCaptures(reading.records);
+    check.findings.insert(check.findings.end(), captures.begin(), captures.end());
+    std::stable_sort(
+        check.findings.begin(), check.findings.end(),
+        [](const RecordFinding& x, const RecordFinding& y) { return x.record < y.record; });
+    check.records = std::move(reading.records);
+    return check;
+}
+
+}  // namespace kifuban
