@@ -13,14 +13,6 @@ namespace kifuban {
 
 namespace {
 
-std::array<char, 2> code(int value) {
-    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
-MoveRecord pointRecord(char kind, BoardPoint point) {
-    return MoveRecord{kind, code(point.column), code(point.row)};
-}
-
 // A strict point code: "01" to "19", nothing else.
 std::optional<int> strictCode(const std::array<char, 2>& c) {
     if (c[0] < '0' || c[0] > '9' || c[1] < '0' || c[1] > '9')
@@ -107,10 +99,6 @@ std::string sgfEscaped(std::string_view text) {
 
 }  // namespace
 
-MoveRecord endRecord() {
-    return MoveRecord{kind::End, {'9', ' '}, {' ', ' '}};
-}
-
 std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings) {
     std::vector<MoveRecord> records;
     records.reserve(game.handicap.size() + game.moves.size() * 9 / 8 + 1);
@@ -146,16 +134,8 @@ std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarnin
             }
         }
     }
-    records.push_back(endRecord());
+    records.push_back(EndRecord);
     return records;
-}
-
-std::string recordsToBytes(const std::vector<MoveRecord>& records) {
-    std::string out;
-    out.reserve(records.size() * MoveRecordLength);
-    for (const MoveRecord& record : records)
-        out += record.bytes();
-    return out;
 }
 
 GameFileReading readGameFileBytes(std::string_view bytes) {

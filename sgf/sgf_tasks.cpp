@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
 
@@ -15,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/record_files.h"
 #include "platform/stop.h"
+#include "records/add_user_game.h"
 #include "records/pro_catalogue.h"
 #include "records/user_index.h"
 #include "records/whole_file.h"
@@ -72,27 +72,31 @@ GameInfo infoForFile(const std::string& path, std::vector<std::string>& warnings
                            ": warning: neither a stored nor a user game file name; no players");
         return info;
     }
-    // Read without opening for writing: an export changes nothing, not even UFILE.GAM.
-    const std::filesystem::path indexPath = file.parent_path() / IndexFileName;
-    std::ifstream in(indexPath, std::ios::binary);
-    std::string record(IndexRecordLength, '\0');
-    if (in) {
-        in.seekg(static_cast<std::streamoff>(slot - 1) *
-                 static_cast<std::streamoff>(IndexRecordLength));
-        in.read(record.data(), static_cast<std::streamsize>(record.size()));
+    // Only an index that is there: an export creates nothing and writes nothing.
+    RecordFiles files(file.parent_path());
+    const std::string indexPath = (file.parent_path() / IndexFileName).string();
+    UserIndex index;
+    if (files.testOpen(IndexFileName) == 0) {
+        try {
+            loadUserIndex(index, files);
+            closeUserIndex(files);
+        } catch (const FatalError& e) {
+            warnings.push_back(path + ": warning: " + e.what() + "; no players");
+            return info;
+        }
     }
-    const IndexRecord entry = indexRecordFromBytes(record);
+    const IndexRecord& entry = index.slot(slot);
     if (slotIsFree(entry)) {
-        warnings.push_back(path + ": warning: slot " + std::to_string(slot) + " of " +
-                           indexPath.string() + " is free; no players");
+        warnings.push_back(path + ": warning: slot " + std::to_string(slot) + " of " + indexPath +
+                           " is free; no players");
         return info;
     }
     auto unlessDefault = [](std::string text, std::string_view fallback) {
         return text == fallback ? std::string() : text;
     };
-    info.playerBlack = unlessDefault(fieldText(entry.player1), "Player #1");
-    info.playerWhite = unlessDefault(fieldText(entry.player2), "Player #2");
-    info.date = sgfDateFromText(unlessDefault(fieldText(entry.date), "Date unknown"));
+    info.playerBlack = unlessDefault(fieldText(entry.player1), DefaultPlayer1);
+    info.playerWhite = unlessDefault(fieldText(entry.player2), DefaultPlayer2);
+    info.date = sgfDateFromText(unlessDefault(fieldText(entry.date), DefaultDate));
     info.result = sgfResultFromText(fieldText(entry.winner));
     return info;
 }
@@ -135,7 +139,6 @@ std::string recordSummary(const std::vector<MoveRecord>& records) {
 
 int importConvertedGame(const std::string& dir, const ConvertedGame& converted) {
     const SgfGame& game = converted.game;
-    const std::string shownDir = dir == "." ? std::string() : dir + "/";
     struct stat info {};
     if (::stat(dir.c_str(), &info) != 0)
         throw FatalError(dir + ": cannot use the folder: " + std::strerror(errno));
@@ -143,29 +146,16 @@ int importConvertedGame(const std::string& dir, const ConvertedGame& converted) 
         throw FatalError(dir + ": cannot use the folder: " + std::strerror(ENOTDIR));
     RecordFiles files(dir);
     UserIndex index;
-    int slot = 0;
     try {
-        loadUserIndex(index, files);
-        slot = index.firstFreeSlot;
-        if (slot != 0) {
-            try {
-                writeWholeFile(shownDir + slotFileName(slot), recordsToBytes(converted.records));
-            } catch (const FatalError&) {
-                closeUserIndex(files);
-                throw;
-            }
-            return writeIndexRecord(index, files, utf8ToCp437(game.playerBlack),
-                                    utf8ToCp437(game.playerWhite),
-                                    utf8ToCp437(dateTextFromSgf(game.date)),
-                                    utf8ToCp437(winnerTextFromSgf(game.result)));
-        }
-        closeUserIndex(files);
+        return addUserGame(files, index, utf8ToCp437(game.playerBlack),
+                           utf8ToCp437(game.playerWhite), utf8ToCp437(dateTextFromSgf(game.date)),
+                           utf8ToCp437(winnerTextFromSgf(game.result)), converted.records);
+    } catch (const UserIndexFull& e) {
+        throw UserIndexFull((dir == "." ? std::string() : dir + "/") + e.what());
     } catch (const FatalError& e) {
-        // The message names the index file already; say which folder it is in.
+        // The message names the file already; say which folder it is in.
         throw FatalError((dir == "." ? std::string() : dir + ": ") + e.what());
     }
-    throw FatalError(shownDir + IndexFileName +
-                     ": all 14 user game slots are used; nothing was imported");
 }
 
 ExportedGame exportGameFile(const std::string& path) {
