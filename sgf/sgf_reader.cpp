@@ -3,6 +3,8 @@
 #include "sgf/sgf_reader.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "sgf/sgf_text.h"
 
@@ -154,6 +156,9 @@ namespace {
 
 // The game information and set-up of a root node, a guess at most files' count.
 constexpr std::size_t RootProperties = 16;
+// A node with more properties than this finds them by name through a hash table rather than
+// by walking its list; a real node has a handful.
+constexpr int ListedProperties = 8;
 
 // Items (values, properties, child links) gathered into one table by their owners (property,
 // node, parent), for the owners' spans to point into; `firsts` gets where each owner's items
@@ -177,142 +182,222 @@ std::vector<Item> groupedByOwner(std::vector<Item>& items, const std::vector<int
     return grouped;
 }
 
-}  // namespace
+// The span of owner k's items in a table grouped by groupedByOwner.
+template <typename Item>
+std::span<const Item> itemsOf(const std::vector<Item>& table,
+                              const std::vector<std::size_t>& firsts, std::size_t k) {
+    return std::span<const Item>(table).subspan(firsts[k], firsts[k + 1] - firsts[k]);
+}
 
-SgfCollection parseSgf(std::string_view text) {
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        throw SgfError({1, 1}, "empty file: no game");
+// A property by its node and name, for nodes with many properties.
+struct PropertyKey {
+    int node;
+    std::string name;
+    bool operator==(const PropertyKey&) const = default;
+};
+struct PropertyKeyHash {
+    std::size_t operator()(const PropertyKey& key) const {
+        const std::size_t h = std::hash<std::string>{}(key.name);
+        return h ^ (static_cast<std::size_t>(key.node) + 0x9E3779B9U + (h << 6) + (h >> 2));
     }
-    SgfCollection collection;
-    std::vector<SgfNode>& nodes = collection.nodes;
-    // Every node starts with a ";", and most hold one property (a move): room for all of them
-    // from the start, so that reading a game grows no table.
-    const auto semicolons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
-    nodes.reserve(semicolons);
-    // While reading, properties and child links go into flat lists with their owner node,
-    // since a node can still gain properties after a variation below it has closed.
-    std::vector<SgfProperty> properties;
-    std::vector<int> propertyNode;        // the owner of each property
-    std::vector<int> previousInNode;      // the owner's property before it, or -1
-    std::vector<int> lastPropertyOfNode;  // for each node, or -1
-    std::vector<int> childLinks;          // the nodes that have a parent, in order
-    std::vector<int> childParents;        // their parents
-    std::vector<std::string> values;      // every value, with its place and its property
-    std::vector<SgfPosition> valuePlaces;
-    std::vector<int> valueProperty;
-    properties.reserve(semicolons + RootProperties);
-    propertyNode.reserve(semicolons + RootProperties);
-    previousInNode.reserve(semicolons + RootProperties);
-    lastPropertyOfNode.reserve(semicolons);
-    childLinks.reserve(semicolons);
-    childParents.reserve(semicolons);
-    values.reserve(semicolons + RootProperties);
-    valuePlaces.reserve(semicolons + RootProperties);
-    valueProperty.reserve(semicolons + RootProperties);
-    std::vector<int> open;  // for each "(" not yet closed: the node its tree hangs from
-    int current = -1;       // the node that properties go to; -1 before a tree's first node
-    int property = -1;      // the property that values go to
-    SgfPosition lastOpen;
-    Tokenizer tokenizer(text);
-    SgfToken token;
-    while (tokenizer.next(token)) {
+};
+
+// Builds a collection from the tokens as they come. While reading, properties and child
+// links go into flat lists with their owner node, since a node can still gain properties after
+// a variation below it has closed; finish() groups them by owner into the collection's tables.
+class TreeBuilder {
+  public:
+    explicit TreeBuilder(std::string_view text) { reserveFor(text); }
+
+    void add(SgfToken& token) {
         switch (token.kind) {
             case SgfTokenKind::Open:
-                if (open.empty()) {
-                    current = -1;
-                    lastOpen = token.where;
-                }
-                open.push_back(current);
-                property = -1;
+                openTree(token.where);
                 break;
             case SgfTokenKind::Close:
-                current = open.back();
-                open.pop_back();
-                property = -1;
+                closeTree();
                 break;
-            case SgfTokenKind::Semicolon: {
-                const int parent = current;
-                current = static_cast<int>(nodes.size());
-                SgfNode node;
-                node.where = token.where;
-                node.parent = parent;
-                nodes.push_back(node);
-                lastPropertyOfNode.push_back(-1);
-                if (parent < 0) {
-                    collection.roots.push_back(current);
-                } else {
-                    childLinks.push_back(current);
-                    childParents.push_back(parent);
-                }
-                property = -1;
+            case SgfTokenKind::Semicolon:
+                startNode(token.where);
                 break;
-            }
-            case SgfTokenKind::Name: {
-                if (current < 0) {
-                    throw SgfError(token.where, "property " + token.text +
-                                                    " outside a node (no \";\" before it)");
-                }
-                int& last = lastPropertyOfNode[static_cast<std::size_t>(current)];
-                property = last;
-                while (property >= 0 &&
-                       properties[static_cast<std::size_t>(property)].name != token.text) {
-                    property = previousInNode[static_cast<std::size_t>(property)];
-                }
-                if (property < 0) {
-                    property = static_cast<int>(properties.size());
-                    properties.push_back({token.text, {}, {}, token.where});
-                    propertyNode.push_back(current);
-                    previousInNode.push_back(last);
-                    last = property;
-                }
+            case SgfTokenKind::Name:
+                nameProperty(std::move(token.text), token.where);
                 break;
-            }
-            case SgfTokenKind::Value: {
-                if (property < 0) {
-                    throw SgfError(token.where, "property value without a property name");
-                }
-                values.push_back(std::move(token.text));
-                valuePlaces.push_back(token.where);
-                valueProperty.push_back(property);
+            case SgfTokenKind::Value:
+                addValue(std::move(token.text), token.where);
                 break;
-            }
         }
     }
 
-    // The values first, while the properties still have the numbers that the values name.
-    std::vector<std::size_t> firsts;
-    collection.valueTable = groupedByOwner(values, valueProperty, properties.size(), firsts);
-    collection.valuePlaceTable =
-        groupedByOwner(valuePlaces, valueProperty, properties.size(), firsts);
-    for (std::size_t p = 0; p < properties.size(); ++p) {
-        const std::size_t count = firsts[p + 1] - firsts[p];
-        properties[p].values =
-            std::span<const std::string>(collection.valueTable).subspan(firsts[p], count);
-        properties[p].valuePlaces =
-            std::span<const SgfPosition>(collection.valuePlaceTable).subspan(firsts[p], count);
-    }
-    collection.propertyTable = groupedByOwner(properties, propertyNode, nodes.size(), firsts);
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
-        nodes[n].properties = std::span<const SgfProperty>(collection.propertyTable)
-                                  .subspan(firsts[n], firsts[n + 1] - firsts[n]);
-    }
-    collection.childTable = groupedByOwner(childLinks, childParents, nodes.size(), firsts);
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
-        nodes[n].children = std::span<const int>(collection.childTable)
-                                .subspan(firsts[n], firsts[n + 1] - firsts[n]);
+    SgfCollection finish() {
+        groupTables();
+        for (const SgfProperty& p : collection_.propertyTable) {
+            if (p.values.empty())
+                throw SgfError(p.where, "property " + shortened(p.name) + " without a value");
+        }
+        if (!open_.empty()) {
+            collection_.warnings.push_back(
+                {lastOpen_, "the file ends before this game tree is closed with \")\""});
+        }
+        if (collection_.roots.empty())
+            throw SgfError({1, 1}, "no game in the file: no \"(;\" found");
+        return std::move(collection_);
     }
 
-    for (const SgfProperty& p : collection.propertyTable) {
-        if (p.values.empty())
-            throw SgfError(p.where, "property " + p.name + " without a value");
+  private:
+    // Room for every node from the start (each starts with a ";"), and for as many properties
+    // and values as there are "[": reading a game grows no table, and text without values
+    // reserves nothing for them.
+    void reserveFor(std::string_view text) {
+        std::size_t semicolons = 0;
+        std::size_t brackets = 0;
+        for (char c : text) {
+            semicolons += c == ';';
+            brackets += c == '[';
+        }
+        const std::size_t properties = std::min(semicolons + RootProperties, brackets);
+        collection_.nodes.reserve(semicolons);
+        nodeState_.reserve(semicolons);
+        childLinks_.reserve(semicolons);
+        childParents_.reserve(semicolons);
+        properties_.reserve(properties);
+        propertyNode_.reserve(properties);
+        previousInNode_.reserve(properties);
+        values_.reserve(brackets);
+        valuePlaces_.reserve(brackets);
+        valueProperty_.reserve(brackets);
     }
-    if (!open.empty()) {
-        collection.warnings.push_back(
-            {lastOpen, "the file ends before this game tree is closed with \")\""});
+
+    void openTree(SgfPosition where) {
+        if (open_.empty()) {
+            current_ = -1;
+            lastOpen_ = where;
+        }
+        open_.push_back(current_);
+        property_ = -1;
     }
-    if (collection.roots.empty())
-        throw SgfError({1, 1}, "no game in the file: no \"(;\" found");
-    return collection;
+
+    void closeTree() {
+        current_ = open_.back();
+        open_.pop_back();
+        property_ = -1;
+    }
+
+    void startNode(SgfPosition where) {
+        const int parent = current_;
+        current_ = static_cast<int>(collection_.nodes.size());
+        SgfNode node;
+        node.where = where;
+        node.parent = parent;
+        collection_.nodes.push_back(node);
+        nodeState_.push_back({});
+        if (parent < 0) {
+            collection_.roots.push_back(current_);
+        } else {
+            childLinks_.push_back(current_);
+            childParents_.push_back(parent);
+        }
+        property_ = -1;
+    }
+
+    // A name starts a property of the current node, or goes on with the one of that name
+    // that the node already has ("B[aa]C[x]B[bb]" gives B two values).
+    void nameProperty(std::string name, SgfPosition where) {
+        if (current_ < 0) {
+            throw SgfError(where,
+                           "property " + shortened(name) + " outside a node (no \";\" before it)");
+        }
+        property_ = findProperty(name);
+        if (property_ >= 0)
+            return;
+        NodeState& node = nodeState_[static_cast<std::size_t>(current_)];
+        property_ = static_cast<int>(properties_.size());
+        properties_.push_back({name, {}, {}, where});
+        propertyNode_.push_back(current_);
+        previousInNode_.push_back(node.lastProperty);
+        node.lastProperty = property_;
+        if (++node.propertyCount == ListedProperties + 1) {
+            for (int p = property_; p >= 0; p = previousInNode_[static_cast<std::size_t>(p)])
+                byName_.emplace(
+                    PropertyKey{current_, properties_[static_cast<std::size_t>(p)].name}, p);
+        } else if (node.propertyCount > ListedProperties + 1) {
+            byName_.emplace(PropertyKey{current_, std::move(name)}, property_);
+        }
+    }
+
+    // The current node's property of that name, or -1.
+    int findProperty(const std::string& name) {
+        const NodeState& node = nodeState_[static_cast<std::size_t>(current_)];
+        if (node.propertyCount > ListedProperties) {
+            const auto found = byName_.find(PropertyKey{current_, name});
+            return found == byName_.end() ? -1 : found->second;
+        }
+        int p = node.lastProperty;
+        while (p >= 0 && properties_[static_cast<std::size_t>(p)].name != name)
+            p = previousInNode_[static_cast<std::size_t>(p)];
+        return p;
+    }
+
+    void addValue(std::string value, SgfPosition where) {
+        if (property_ < 0)
+            throw SgfError(where, "property value without a property name");
+        values_.push_back(std::move(value));
+        valuePlaces_.push_back(where);
+        valueProperty_.push_back(property_);
+    }
+
+    // The values first, while the properties still have the numbers that the values name.
+    void groupTables() {
+        SgfCollection& c = collection_;
+        std::vector<std::size_t> firsts;
+        c.valueTable = groupedByOwner(values_, valueProperty_, properties_.size(), firsts);
+        c.valuePlaceTable =
+            groupedByOwner(valuePlaces_, valueProperty_, properties_.size(), firsts);
+        for (std::size_t p = 0; p < properties_.size(); ++p) {
+            properties_[p].values = itemsOf(c.valueTable, firsts, p);
+            properties_[p].valuePlaces = itemsOf(c.valuePlaceTable, firsts, p);
+        }
+        c.propertyTable = groupedByOwner(properties_, propertyNode_, c.nodes.size(), firsts);
+        for (std::size_t n = 0; n < c.nodes.size(); ++n)
+            c.nodes[n].properties = itemsOf(c.propertyTable, firsts, n);
+        c.childTable = groupedByOwner(childLinks_, childParents_, c.nodes.size(), firsts);
+        for (std::size_t n = 0; n < c.nodes.size(); ++n)
+            c.nodes[n].children = itemsOf(c.childTable, firsts, n);
+    }
+
+    struct NodeState {
+        int lastProperty = -1;  // the node's latest property, or -1
+        int propertyCount = 0;
+    };
+
+    SgfCollection collection_;
+    std::vector<NodeState> nodeState_;  // by node
+    std::vector<SgfProperty> properties_;
+    std::vector<int> propertyNode_;    // the owner of each property
+    std::vector<int> previousInNode_;  // the owner's property before it, or -1
+    std::unordered_map<PropertyKey, int, PropertyKeyHash> byName_;
+    std::vector<int> childLinks_;      // the nodes that have a parent, in order
+    std::vector<int> childParents_;    // their parents
+    std::vector<std::string> values_;  // every value, with its place and its property
+    std::vector<SgfPosition> valuePlaces_;
+    std::vector<int> valueProperty_;
+    std::vector<int> open_;  // for each "(" not yet closed: the node its tree hangs from
+    int current_ = -1;       // the node that properties go to; -1 before a tree's first node
+    int property_ = -1;      // the property that values go to
+    SgfPosition lastOpen_;
+};
+
+}  // namespace
+
+SgfCollection parseSgf(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw SgfError({1, 1}, "empty file: no game");
+    TreeBuilder builder(text);
+    Tokenizer tokenizer(text);
+    SgfToken token;
+    while (tokenizer.next(token))
+        builder.add(token);
+    return builder.finish();
 }
 
 std::vector<const SgfNode*> mainLine(const SgfCollection& collection, std::size_t game,
