@@ -27,10 +27,11 @@ constexpr const char* Usage =
 constexpr const char* ConvertHelp =
     "usage: kifuban-sgf convert GAME.sgf -o FILE.GAM\n"
     "Writes the main line of the first game in GAME.sgf as a game move file: \"H\" records\n"
-    "for the root's AB stones, then each move with one \"E\" record for every stone it takes\n"
-    "off under the rules of Go, then the end record. Passes are skipped with a warning.\n"
-    "Refused: board sizes other than 19, AW and AE, AB after the first node, a move on an\n"
-    "occupied point. Nothing is written when GAME.sgf cannot be read.\n";
+    "for the handicap stones, then each move with one \"E\" record for every stone it takes\n"
+    "off under the rules of Go, then the end record. Black stones set up before the first\n"
+    "move (AB, in the root or a later node) are the handicap. Passes are skipped with a\n"
+    "warning. Refused: board sizes other than 19, AW and AE, AB after the first move, a move\n"
+    "on an occupied point. Nothing is written when GAME.sgf cannot be read.\n";
 
 constexpr const char* ImportHelp =
     "usage: kifuban-sgf import GAME.sgf [--dir DIR]\n"

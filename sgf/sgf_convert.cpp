@@ -97,42 +97,59 @@ std::string sgfEscaped(std::string_view text) {
     return out;
 }
 
+// "move 12 (Black at pd)".
+std::string moveName(const SgfMove& move, std::size_t n) {
+    return "move " + std::to_string(n + 1) + " (" + (move.colour == 'B' ? "Black" : "White") +
+           " at " + sgfCoordinate(move.point) + ")";
+}
+
 }  // namespace
 
 std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings) {
     std::vector<MoveRecord> records;
     records.reserve(game.handicap.size() + game.moves.size() * 9 / 8 + 1);
     GoBoard board;
+    long repeats = 0;
     for (BoardPoint point : game.handicap) {
         if (board.at(point) != Stone::Empty) {
-            warnings.push_back({{0, 0}, "AB names " + pointName(point) + " twice; placed once"});
+            ++repeats;
             continue;
         }
         board.set(point, Stone::Black);
         records.push_back(pointRecord(kind::Handicap, point));
     }
+    if (repeats > 0) {
+        warnings.push_back({{0, 0},
+                            "the handicap names " + std::to_string(repeats) +
+                                " point(s) more than once; each stone is placed once"});
+    }
+    // Suicides are rare and each one is worth a look, but a made-up file may hold thousands:
+    // the first is named, the others counted.
+    long suicides = 0;
+    std::size_t firstSuicide = 0;
     for (std::size_t n = 0; n < game.moves.size(); ++n) {
         const SgfMove& move = game.moves[n];
         const PlayResult result =
             board.play(move.colour == 'B' ? Stone::Black : Stone::White, move.point);
-        auto which = [&move, n] {
-            return "move " + std::to_string(n + 1) + " (" +
-                   (move.colour == 'B' ? "Black" : "White") + " at " + sgfCoordinate(move.point) +
-                   ")";
-        };
         if (result.occupied)
-            throw SgfError(move.where, which() + " is on an occupied point");
+            throw SgfError(move.where, moveName(move, n) + " is on an occupied point");
         records.push_back(pointRecord(move.colour, move.point));
         for (BoardPoint stone : result.captured)
             records.push_back(pointRecord(kind::Erase, stone));
         if (!result.suicide.empty()) {
-            warnings.push_back({move.where, which() + " is a suicide: its " +
-                                                std::to_string(result.suicide.size()) +
-                                                " stone(s) are taken off as \"E\" records"});
-            for (BoardPoint stone : result.suicide) {
-                records.push_back(pointRecord(kind::Erase, stone));
+            if (suicides++ == 0) {
+                firstSuicide = warnings.size();
+                warnings.push_back({move.where, moveName(move, n) + " is a suicide: its " +
+                                                    std::to_string(result.suicide.size()) +
+                                                    " stone(s) are taken off as \"E\" records"});
             }
+            for (BoardPoint stone : result.suicide)
+                records.push_back(pointRecord(kind::Erase, stone));
         }
+    }
+    if (suicides > 1) {
+        warnings[firstSuicide].message +=
+            ", and so are those of " + std::to_string(suicides - 1) + " more suicides after it";
     }
     records.push_back(EndRecord);
     return records;

@@ -1,6 +1,7 @@
 // From the tree to a game: the root's game information and set-up, then one move per node.
 #include "sgf/sgf_game.h"
 
+#include <bitset>
 #include <charconv>
 
 #include "sgf/sgf_text.h"
@@ -46,14 +47,15 @@ void addPoints(const SgfProperty& property, std::size_t k, std::vector<BoardPoin
     if (colon == std::string::npos) {
         const auto point = sgfPoint(value);
         if (!point)
-            throw SgfError(where, "bad coordinate \"" + value + "\" in " + property.name);
+            throw SgfError(where,
+                           "bad coordinate \"" + shortened(value) + "\" in " + property.name);
         points.push_back(*point);
         return;
     }
     const auto from = sgfPoint(std::string_view(value).substr(0, colon));
     const auto to = sgfPoint(std::string_view(value).substr(colon + 1));
     if (!from || !to)
-        throw SgfError(where, "bad coordinate \"" + value + "\" in " + property.name);
+        throw SgfError(where, "bad coordinate \"" + shortened(value) + "\" in " + property.name);
     for (int column = std::min(from->column, to->column);
          column <= std::max(from->column, to->column); ++column) {
         for (int row = std::min(from->row, to->row); row <= std::max(from->row, to->row); ++row) {
@@ -66,7 +68,7 @@ void readRoot(const SgfNode& root, SgfGame& game) {
     if (const SgfProperty* gm = root.find("GM")) {
         if (trimmed(gm->values.front()) != "1") {
             throw SgfError(gm->valuePlaces.front(),
-                           "GM[" + gm->values.front() + "] is not a game of Go (GM[1])");
+                           "GM[" + shortened(gm->values.front()) + "] is not a game of Go (GM[1])");
         }
     }
     if (const SgfProperty* ff = root.find("FF")) {
@@ -74,51 +76,122 @@ void readRoot(const SgfNode& root, SgfGame& game) {
         if (!version || *version < 1 || *version > 4) {
             game.warnings.push_back(
                 {ff->valuePlaces.front(),
-                 "unknown file format FF[" + ff->values.front() + "]; read as FF[4]"});
+                 "unknown file format FF[" + shortened(ff->values.front()) + "]; read as FF[4]"});
         }
     }
     if (const SgfProperty* sz = root.find("SZ")) {
         const std::string size = trimmed(sz->values.front());
         if (size != "19" && size != "19:19") {
-            throw SgfError(sz->valuePlaces.front(),
-                           "board size SZ[" + size + "]: only 19 x 19 games can be stored");
+            throw SgfError(sz->valuePlaces.front(), "board size SZ[" + shortened(size) +
+                                                        "]: only 19 x 19 games can be stored");
         }
     }
     game.playerBlack = textOf(root, "PB");
     game.playerWhite = textOf(root, "PW");
     game.date = textOf(root, "DT");
     game.result = textOf(root, "RE");
-    if (const SgfProperty* ab = root.find("AB")) {
-        for (std::size_t k = 0; k < ab->values.size(); ++k)
-            addPoints(*ab, k, game.handicap);
-    }
-    if (const SgfProperty* ha = root.find("HA")) {
-        const auto stones = number(ha->values.front());
-        if (stones && *stones >= 2 && game.handicap.empty()) {
-            game.warnings.push_back({ha->valuePlaces.front(),
-                                     "HA[" + ha->values.front() +
-                                         "] without AB stones: no handicap stones are placed"});
-        }
-    }
 }
 
-void refuseSetUp(const SgfNode& node, bool root) {
+// Black stones set up before the first move are the handicap, in whichever node they stand:
+// game servers put them (with HA) in the node after the root. Points named more than once
+// are placed once, with one warning for all of them.
+class Handicap {
+  public:
+    explicit Handicap(SgfGame& game) : game_(game) {}
+
+    void add(const SgfNode& node) {
+        const SgfProperty* ab = node.find("AB");
+        if (ab == nullptr)
+            return;
+        for (std::size_t k = 0; k < ab->values.size(); ++k) {
+            points_.clear();
+            addPoints(*ab, k, points_);
+            for (BoardPoint point : points_) {
+                const auto at = static_cast<std::size_t>((point.row - 1) * 19 + point.column - 1);
+                if (!placed_[at]) {
+                    placed_[at] = true;
+                    game_.handicap.push_back(point);
+                } else if (repeats_++ == 0) {
+                    firstRepeat_ = ab->valuePlaces[k];
+                }
+            }
+        }
+    }
+    void noteCount(const SgfNode& node) {
+        if (ha_ == nullptr)
+            ha_ = node.find("HA");
+    }
+
+    void finish() {
+        if (repeats_ > 0) {
+            game_.warnings.push_back(
+                {firstRepeat_, "AB names " + std::to_string(repeats_) +
+                                   (repeats_ == 1 ? " point" : " points") +
+                                   " more than once; each stone is placed once"});
+        }
+        if (ha_ != nullptr) {
+            const auto stones = number(ha_->values.front());
+            if (stones && *stones >= 2 && game_.handicap.empty()) {
+                game_.warnings.push_back(
+                    {ha_->valuePlaces.front(),
+                     "HA[" + shortened(ha_->values.front()) +
+                         "] without AB stones: no handicap stones are placed"});
+            }
+        }
+    }
+
+  private:
+    SgfGame& game_;
+    std::vector<BoardPoint> points_;
+    std::bitset<19 * 19> placed_;
+    long repeats_ = 0;
+    SgfPosition firstRepeat_;
+    const SgfProperty* ha_ = nullptr;
+};
+
+void refuseSetUp(const SgfNode& node, bool afterAMove) {
     for (const char* name : {"AW", "AE"}) {
         if (const SgfProperty* p = node.find(name)) {
             throw SgfError(p->where, std::string(name) + (name[1] == 'W' ? " (white" : " (empty") +
                                          " points set up) cannot be stored in a game move file");
         }
     }
-    if (!root) {
+    if (afterAMove) {
         if (const SgfProperty* p = node.find("AB")) {
             throw SgfError(p->where,
-                           "AB (black stones set up) after the first node cannot be stored in a "
+                           "AB (black stones set up) after the first move cannot be stored in a "
                            "game move file");
         }
     }
 }
 
-void readMove(const SgfNode& node, SgfGame& game) {
+// Passes cannot be stored: they are skipped, with one warning for all of them at the first.
+class Passes {
+  public:
+    void add(char colour, SgfPosition where) {
+        if (count_++ == 0) {
+            first_ = where;
+            firstColour_ = colour;
+        }
+    }
+    void finish(SgfGame& game) const {
+        if (count_ == 0)
+            return;
+        std::string message = std::string(firstColour_ == 'B' ? "Black" : "White") +
+                              " passes: skipped (a game move file has no pass)";
+        if (count_ > 1)
+            message += ", and " + std::to_string(count_ - 1) + " more passes after it";
+        game.warnings.push_back({first_, message});
+    }
+
+  private:
+    long count_ = 0;
+    SgfPosition first_;
+    char firstColour_ = 'B';
+};
+
+// Whether the node holds a move (a pass included).
+bool readMove(const SgfNode& node, SgfGame& game, Passes& passes) {
     const SgfProperty* black = node.find("B");
     const SgfProperty* white = node.find("W");
     if (black != nullptr && white != nullptr) {
@@ -126,7 +199,7 @@ void readMove(const SgfNode& node, SgfGame& game) {
     }
     const SgfProperty* move = black != nullptr ? black : white;
     if (move == nullptr)
-        return;
+        return false;
     const char colour = move == black ? 'B' : 'W';
     if (move->values.size() > 1) {
         throw SgfError(move->valuePlaces[1], "a move with more than one point");
@@ -135,14 +208,14 @@ void readMove(const SgfNode& node, SgfGame& game) {
     const SgfPosition where = move->valuePlaces.front();
     const std::string point = trimmed(value);
     if (point.empty() || point == "tt") {
-        game.warnings.push_back({where, std::string(colour == 'B' ? "Black" : "White") +
-                                            " passes: skipped (a game move file has no pass)"});
-        return;
+        passes.add(colour, where);
+        return true;
     }
     const auto at = sgfPoint(point);
     if (!at)
-        throw SgfError(where, "bad coordinate \"" + value + "\"");
+        throw SgfError(where, "bad coordinate \"" + shortened(value) + "\"");
     game.moves.push_back({colour, *at, where});
+    return true;
 }
 
 }  // namespace
@@ -185,12 +258,21 @@ SgfGame readSgfGame(std::string_view bytes) {
         game.warnings.push_back(
             {line.front()->where, "the game has variations; the first is followed at every node"});
     }
-    game.moves.reserve(line.size());
     readRoot(*line.front(), game);
-    for (std::size_t k = 0; k < line.size(); ++k) {
-        refuseSetUp(*line[k], k == 0);
-        readMove(*line[k], game);
+    Handicap handicap(game);
+    Passes passes;
+    bool moveSeen = false;
+    for (const SgfNode* node : line) {
+        refuseSetUp(*node, moveSeen);
+        if (!moveSeen) {
+            // Set-up in the node of the first move comes before the move.
+            handicap.add(*node);
+            handicap.noteCount(*node);
+        }
+        moveSeen = readMove(*node, game, passes) || moveSeen;
     }
+    handicap.finish();
+    passes.finish(game);
     return game;
 }
 

@@ -100,6 +100,54 @@ INSTANTIATE_TEST_SUITE_P(
                   "without AB stones"}),
     [](const ::testing::TestParamInfo<Tolerated>& param) { return param.param.label; });
 
+// Black stones set up before the first move are the handicap wherever they stand; set-up
+// after a move, and any White or emptied point, cannot be stored.
+struct SetUpCase {
+    const char* label;
+    const char* sgf;
+    const char* handicap;  // the stones, or nullptr when the record is refused
+    const char* moves;     // the moves, or the part of the refusal's message
+};
+
+class HandicapSetUp : public ::testing::TestWithParam<SetUpCase> {};
+
+TEST_P(HandicapSetUp, BeforeTheFirstMoveOnly) {
+    const SetUpCase& c = GetParam();
+    if (c.handicap == nullptr) {
+        try {
+            (void)readSgfGame(c.sgf);
+            FAIL() << "accepted";
+        } catch (const SgfError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.moves), std::string::npos) << e.what();
+        }
+        return;
+    }
+    const SgfGame game = readSgfGame(c.sgf);
+    EXPECT_EQ(stonesOf(game), c.handicap);
+    EXPECT_EQ(movesOf(game), c.moves);
+    EXPECT_FALSE(warned(game, "AB") || warned(game, "HA") || warned(game, "handicap"));
+}
+
+void PrintTo(const SetUpCase& c, std::ostream* os) {
+    *os << c.sgf;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandicapSetUp,
+    ::testing::Values(
+        SetUpCase{"InTheRoot", "(;HA[2]AB[pd][dp];W[pp])", "pd dp", "Wpp"},
+        SetUpCase{"InTheNodeAfterTheRoot", "(;PB[Ann]PW[Bob];HA[2]AB[pd][dp];W[pp];B[dd])", "pd dp",
+                  "Wpp Bdd"},
+        SetUpCase{"HaInTheRootStonesLater", "(;HA[2];AB[pd][dp];W[pp])", "pd dp", "Wpp"},
+        SetUpCase{"SpreadOverNodes", "(;AB[pd];C[more];AB[dp]AB[pp];W[dd])", "pd dp pp", "Wdd"},
+        SetUpCase{"InTheNodeOfTheFirstMove", "(;;AB[pd]W[dp])", "pd", "Wdp"},
+        SetUpCase{"OnlyInTheVariationFollowed", "(;(;AB[pd];W[dp])(;AB[dd];W[pp]))", "pd", "Wdp"},
+        SetUpCase{"AfterTheFirstMove", "(;B[pd];AB[dp];W[pp])", nullptr, "AB"},
+        SetUpCase{"AfterAPass", "(;B[];AB[dp];W[pp])", nullptr, "AB"},
+        SetUpCase{"WhiteInTheNodeAfterTheRoot", "(;;AB[pd]AW[dp];W[pp])", nullptr, "AW"},
+        SetUpCase{"EmptiedBeforeTheFirstMove", "(;AB[pd];AE[pd];W[pp])", nullptr, "AE"}),
+    [](const ::testing::TestParamInfo<SetUpCase>& param) { return param.param.label; });
+
 struct Refused {
     const char* label;
     std::string sgf;
