@@ -31,28 +31,33 @@ constexpr const char* ConvertHelp =
     "off under the rules of Go, then the end record. Black stones set up before the first\n"
     "move (AB, in the root or a later node) are the handicap. Passes are skipped with a\n"
     "warning. Refused: board sizes other than 19, AW and AE, AB after the first move, a move\n"
-    "on an occupied point. Nothing is written when GAME.sgf cannot be read.\n";
+    "on an occupied point. Nothing is written when GAME.sgf cannot be read.\n"
+    "GAME.sgf may have at most 4 MiB; a larger file, or one that is not a regular file (a\n"
+    "device, a FIFO), is refused.\n";
 
 constexpr const char* ImportHelp =
     "usage: kifuban-sgf import GAME.sgf [--dir DIR]\n"
     "Adds the game to the user's games in DIR (default: the current folder): its players,\n"
     "date and result go into the first free slot of UFILE.GAM, exactly as the recorder\n"
     "stores them, and its moves into that slot's UGAMEn.GAM. Prints the slot and the file\n"
-    "name. With all 14 slots used nothing is changed and the exit status is 1.\n";
+    "name. With all 14 slots used nothing is changed and the exit status is 1.\n"
+    "GAME.sgf may have at most 4 MiB, and must be a regular file.\n";
 
 constexpr const char* ExportHelp =
     "usage: kifuban-sgf export FILE.GAM [-o OUT.sgf]\n"
     "Writes the game as SGF (FF[4], UTF-8) to OUT.sgf, or to the standard output. Players,\n"
     "date and result come from UFILE.GAM beside a UGAMEn.GAM file, or from the catalogue for\n"
     "a PGAMEn.GAM file. \"H\" records become AB with HA and PL. Every \"E\" record that\n"
-    "differs from the rules of Go is named by its record number in a warning.\n";
+    "differs from the rules of Go is named by its record number in a warning (the first ten;\n"
+    "the rest are counted). FILE.GAM may have at most 1 MiB, and must be a regular file.\n";
 
 constexpr const char* CheckHelp =
     "usage: kifuban-sgf check FILE.GAM...\n"
     "Validates each game move file and reports every finding with its record number: whole\n"
     "7-byte records ending in CR LF, known kinds, codes 01 to 19, an end record, \"E\" records\n"
     "only after a move, \"H\" records only before the first move, and captures exactly as\n"
-    "the rules of Go give them. The exit status is 1 when any file has a finding.\n";
+    "the rules of Go give them. The exit status is 1 when any file has a finding.\n"
+    "Each file may have at most 1 MiB, and must be a regular file.\n";
 
 void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
     for (const std::string& line : lines)

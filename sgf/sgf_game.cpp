@@ -39,29 +39,30 @@ std::optional<int> number(std::string_view text) {
     return n;
 }
 
-// One value of a point list: a point, or "ab:cd", the rectangle between two corners.
-void addPoints(const SgfProperty& property, std::size_t k, std::vector<BoardPoint>& points) {
+// One value of a point list, a point or "ab:cd", as the rectangle between two corners (a
+// point is a rectangle of one).
+struct PointRectangle {
+    BoardPoint from;  // the upper left corner
+    BoardPoint to;    // the lower right corner
+    long area() const {
+        return static_cast<long>(to.column - from.column + 1) * (to.row - from.row + 1);
+    }
+};
+
+PointRectangle rectangleOf(const SgfProperty& property, std::size_t k) {
     const std::string& value = property.values[k];
-    const SgfPosition where = property.valuePlaces[k];
     const auto colon = value.find(':');
-    if (colon == std::string::npos) {
-        const auto point = sgfPoint(value);
-        if (!point)
-            throw SgfError(where,
-                           "bad coordinate \"" + shortened(value) + "\" in " + property.name);
-        points.push_back(*point);
-        return;
+    const std::string_view first = std::string_view(value).substr(0, colon);
+    const std::string_view second =
+        colon == std::string::npos ? first : std::string_view(value).substr(colon + 1);
+    const auto a = sgfPoint(first);
+    const auto b = sgfPoint(second);
+    if (!a || !b) {
+        throw SgfError(property.valuePlaces[k],
+                       "bad coordinate \"" + shortened(value) + "\" in " + property.name);
     }
-    const auto from = sgfPoint(std::string_view(value).substr(0, colon));
-    const auto to = sgfPoint(std::string_view(value).substr(colon + 1));
-    if (!from || !to)
-        throw SgfError(where, "bad coordinate \"" + shortened(value) + "\" in " + property.name);
-    for (int column = std::min(from->column, to->column);
-         column <= std::max(from->column, to->column); ++column) {
-        for (int row = std::min(from->row, to->row); row <= std::max(from->row, to->row); ++row) {
-            points.push_back({column, row});
-        }
-    }
+    return {{std::min(a->column, b->column), std::min(a->row, b->row)},
+            {std::max(a->column, b->column), std::max(a->row, b->row)}};
 }
 
 void readRoot(const SgfNode& root, SgfGame& game) {
@@ -104,15 +105,22 @@ class Handicap {
         if (ab == nullptr)
             return;
         for (std::size_t k = 0; k < ab->values.size(); ++k) {
-            points_.clear();
-            addPoints(*ab, k, points_);
-            for (BoardPoint point : points_) {
-                const auto at = static_cast<std::size_t>((point.row - 1) * 19 + point.column - 1);
-                if (!placed_[at]) {
+            const PointRectangle rectangle = rectangleOf(*ab, k);
+            if (placed_.all()) {
+                // Nothing left to place: a file that repeats a whole-board rectangle costs
+                // no time per point.
+                noteRepeats(rectangle.area(), ab->valuePlaces[k]);
+                continue;
+            }
+            for (int column = rectangle.from.column; column <= rectangle.to.column; ++column) {
+                for (int row = rectangle.from.row; row <= rectangle.to.row; ++row) {
+                    const auto at = static_cast<std::size_t>((row - 1) * 19 + column - 1);
+                    if (placed_[at]) {
+                        noteRepeats(1, ab->valuePlaces[k]);
+                        continue;
+                    }
                     placed_[at] = true;
-                    game_.handicap.push_back(point);
-                } else if (repeats_++ == 0) {
-                    firstRepeat_ = ab->valuePlaces[k];
+                    game_.handicap.push_back({column, row});
                 }
             }
         }
@@ -141,8 +149,13 @@ class Handicap {
     }
 
   private:
+    void noteRepeats(long count, SgfPosition where) {
+        if (repeats_ == 0)
+            firstRepeat_ = where;
+        repeats_ += count;
+    }
+
     SgfGame& game_;
-    std::vector<BoardPoint> points_;
     std::bitset<19 * 19> placed_;
     long repeats_ = 0;
     SgfPosition firstRepeat_;

@@ -24,6 +24,10 @@ namespace kifuban {
 
 namespace {
 
+// An export names this many records whose captures differ from the rules of Go, and counts
+// the rest: a damaged file may have thousands.
+constexpr std::size_t NamedCaptureWarnings = 10;
+
 std::string placeText(const std::string& file, SgfPosition where) {
     if (where.line <= 0)
         return file;
@@ -167,9 +171,16 @@ ExportedGame exportGameFile(const std::string& path) {
                          " (kifuban-sgf check lists every finding)");
     }
     ExportedGame exported;
-    for (const RecordFinding& f : checkCaptures(reading.records)) {
-        exported.warnings.push_back(path + ": record " + std::to_string(f.record) +
-                                    ": warning: " + f.message);
+    const std::vector<RecordFinding> captures = checkCaptures(reading.records);
+    const std::size_t named = std::min(captures.size(), NamedCaptureWarnings);
+    for (std::size_t k = 0; k < named; ++k) {
+        exported.warnings.push_back(path + ": record " + std::to_string(captures[k].record) +
+                                    ": warning: " + captures[k].message);
+    }
+    if (captures.size() > named) {
+        exported.warnings.push_back(path + ": warning: " + std::to_string(captures.size() - named) +
+                                    " more findings about captures (kifuban-sgf check lists "
+                                    "every one)");
     }
     exported.sgf = recordsToSgf(reading.records, infoForFile(path, exported.warnings));
     return exported;

@@ -47,6 +47,7 @@ struct ExportedGame {
 };
 // Players, date and result come from the catalogue for PGAME<key>.GAM and from the index
 // beside a UGAME<key>.GAM. A file with a fault of form is refused with its first finding.
+// The first ten findings about captures are warnings of their own, the rest one count.
 ExportedGame exportGameFile(const std::string& path);
 
 // Every finding about a move file's form and captures, by record number.
