@@ -141,13 +141,16 @@ std::string recordSummary(const std::vector<MoveRecord>& records) {
     return text;
 }
 
-int importConvertedGame(const std::string& dir, const ConvertedGame& converted) {
-    const SgfGame& game = converted.game;
+void requireFolder(const std::string& dir) {
     struct stat info {};
     if (::stat(dir.c_str(), &info) != 0)
         throw FatalError(dir + ": cannot use the folder: " + std::strerror(errno));
     if (!S_ISDIR(info.st_mode))
         throw FatalError(dir + ": cannot use the folder: " + std::strerror(ENOTDIR));
+}
+
+int importConvertedGame(const std::string& dir, const ConvertedGame& converted) {
+    const SgfGame& game = converted.game;
     RecordFiles files(dir);
     UserIndex index;
     try {

@@ -34,9 +34,12 @@ std::vector<std::string> warningLines(const std::string& path,
 // "N moves, K stones taken off", and ", H handicap stones" when there are some.
 std::string recordSummary(const std::vector<MoveRecord>& records);
 
-// Adds the converted game to the user's games in `folder` (which must exist): its texts into
-// the first free slot of the index, its records into that slot's move file. Returns the slot.
-// A full index gives a FatalError naming the index file.
+// A FatalError ("DIR: cannot use the folder: reason") unless `dir` is a folder.
+void requireFolder(const std::string& dir);
+
+// Adds the converted game to the user's games in `folder` (a folder that is there): its texts
+// into the first free slot of the index, its records into that slot's move file, through
+// addUserGame. Returns the slot. A full index gives UserIndexFull naming the index file.
 int importConvertedGame(const std::string& folder, const ConvertedGame& converted);
 
 // A move file as SGF, with the warning lines about it (a stored or user game without players,
