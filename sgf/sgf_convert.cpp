@@ -156,6 +156,7 @@ std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarnin
 }
 
 GameFileReading readGameFileBytes(std::string_view bytes) {
+    constexpr const char* NoEndRecord = "the file ends without an end record (\"9\")";
     GameFileReading reading;
     auto report = [&reading](long record, std::string message) {
         reading.findings.push_back({record, std::move(message)});
@@ -165,14 +166,14 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
     std::size_t at = 0;
     for (long n = 1;; ++n, at += MoveRecordLength) {
         if (at >= bytes.size()) {
-            report(n - 1, "the file ends without an end record (\"9\")");
+            report(n - 1, NoEndRecord);
             break;
         }
         const std::string_view bytesOfRecord = bytes.substr(at, MoveRecordLength);
         if (bytesOfRecord.size() < MoveRecordLength) {
             report(n, "incomplete record: the file ends after " +
                           std::to_string(bytesOfRecord.size()) + " of its 7 bytes");
-            report(n, "the file ends without an end record (\"9\")");
+            report(n, NoEndRecord);
             break;
         }
         const MoveRecord record = MoveRecord::fromBytes(bytesOfRecord);

@@ -2,14 +2,13 @@
 // written, so that a refused file changes nothing.
 #include "sgf/sgf_tasks.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/cp437.h"
 #include "platform/record_files.h"

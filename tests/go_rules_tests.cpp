@@ -25,6 +25,11 @@ struct Sequence {
     const char* after;
 };
 
+// ctest lists each case by its label.
+void PrintTo(const Sequence& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class Captures : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(Captures, EachStoneTakesOffWhatTheRulesSay) {

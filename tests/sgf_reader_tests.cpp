@@ -51,6 +51,11 @@ struct Tolerated {
     const char* warning;  // part of a warning the reading must give, or "" for none at all
 };
 
+// ctest lists each case by its label.
+void PrintTo(const Tolerated& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class SgfTolerance : public ::testing::TestWithParam<Tolerated> {};
 
 TEST_P(SgfTolerance, ReadsTheMainLine) {
@@ -129,7 +134,7 @@ TEST_P(HandicapSetUp, BeforeTheFirstMoveOnly) {
 }
 
 void PrintTo(const SetUpCase& c, std::ostream* os) {
-    *os << c.sgf;
+    *os << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,6 +160,11 @@ struct Refused {
     int column;
     const char* message;  // part of the error message
 };
+
+// ctest lists each case by its label.
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SgfRefusal : public ::testing::TestWithParam<Refused> {};
 
@@ -233,6 +243,11 @@ struct Encoded {
     const char* encoding;
     bool warning;  // a reading that had to guess past a CA[] or without one says so
 };
+
+// ctest lists each case by its label.
+void PrintTo(const Encoded& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SgfEncoding : public ::testing::TestWithParam<Encoded> {};
 

@@ -100,6 +100,11 @@ struct ConvertCase {
     std::vector<std::string> warnings;
 };
 
+// ctest lists each case by its label.
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ConvertFixtures : public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ConvertFixtures, GiveTheseRecordsAndWarnings) {
@@ -355,6 +360,8 @@ TEST_F(SgfTool, ExportWritesHandicapAsAbWithHaAndPl) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string sgf = readFile(path("out.sgf"));
     EXPECT_NE(sgf.find("HA[2]AB[dd][pp]PL[W]\n;W[pd]\n)"), std::string::npos) << sgf;
+    EXPECT_FALSE(fs::exists(path("UFILE.GAM")));  // an export creates no index
+    EXPECT_NE(run.err.find("slot 5 of "), std::string::npos) << run.err;
     const SgfGame game = readSgfGame(sgf);
     ASSERT_EQ(game.handicap.size(), 2U);
     EXPECT_EQ(game.handicap[1], (BoardPoint{16, 16}));
@@ -493,6 +500,11 @@ struct CheckCase {
     std::string bytes;
     std::vector<RecordFinding> findings;  // the record numbers, and a part of each message
 };
+
+// ctest lists each case by its label.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class CheckFindings : public ::testing::TestWithParam<CheckCase> {};
 

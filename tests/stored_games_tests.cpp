@@ -13,9 +13,9 @@
 #include "board/board.h"
 #include "platform/stop.h"
 #include "records/pro_catalogue.h"
+#include "replay/replay_engine.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
-#include "replay/replay_engine.h"
 #include "support/headless_run.h"
 
 namespace kifuban {
