@@ -44,9 +44,9 @@ constexpr bool AddressLimitWorks = true;
 #endif
 
 constexpr rlim_t GiB = rlim_t{1} << 30;
-// Far above what any of these runs needs (a few tenths of a second, the sanitizer build
-// included), far below what the quadratic or endless readings took.
-constexpr unsigned WatchdogSeconds = 20;
+// Far above what any of these runs needs (a few tenths of a second; some seconds in the
+// unoptimised sanitizer build), far below what the quadratic or endless readings took.
+constexpr unsigned WatchdogSeconds = AddressLimitWorks ? 20 : 60;
 
 struct ToolRun {
     int status = -1;  // the exit status, or -1 when a signal ended the program

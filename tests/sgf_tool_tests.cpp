@@ -12,8 +12,10 @@
 #include "board/board.h"
 #include "programs/sgf_commands.h"
 #include "records/user_index.h"
+#include "records/whole_file.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
+#include "sgf/sgf_tasks.h"
 #include "support/headless_run.h"
 
 namespace kifuban {
@@ -207,6 +209,14 @@ TEST_F(SgfTool, EveryCommandHasHelpAndRefusesBadArguments) {
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_EQ(help.out.rfind(std::string("usage: kifuban-sgf ") + command, 0), 0U) << help.out;
         EXPECT_EQ(tool({command, "--frobnicate", "x"}).status, 2) << command;
+    }
+    // Each input's size limit, as the readers apply it.
+    for (const auto& [command, limit] :
+         {std::pair{"convert", SgfFileLimit}, std::pair{"import", SgfFileLimit},
+          std::pair{"export", GameFileLimit}, std::pair{"check", GameFileLimit}}) {
+        EXPECT_NE(tool({command, "--help"}).out.find(std::to_string(limit >> 20) + " MiB"),
+                  std::string::npos)
+            << command;
     }
     EXPECT_EQ(tool({"--help"}).status, 0);
     EXPECT_EQ(tool({}).status, 2);
