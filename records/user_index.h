@@ -14,7 +14,7 @@ inline constexpr int UserSlots = 14;
 inline constexpr std::size_t IndexRecordLength = 49;
 inline constexpr std::size_t Player1Width = 11, Player2Width = 11, DateWidth = 13, WinnerWidth = 14;
 inline constexpr char IndexFileName[] = "UFILE.GAM";
-// What writeIndexRecord stores for an empty or blank-led text.
+// What an index record holds for an answer left empty (or starting below "0").
 inline constexpr std::string_view DefaultPlayer1 = "Player #1";
 inline constexpr std::string_view DefaultPlayer2 = "Player #2";
 inline constexpr std::string_view DefaultDate = "Date unknown";
