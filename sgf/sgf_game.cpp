@@ -100,7 +100,10 @@ class Handicap {
   public:
     explicit Handicap(SgfGame& game) : game_(game) {}
 
+    // The AB stones of a node before the first move, and its HA if it is the first.
     void add(const SgfNode& node) {
+        if (ha_ == nullptr)
+            ha_ = node.find("HA");
         const SgfProperty* ab = node.find("AB");
         if (ab == nullptr)
             return;
@@ -125,11 +128,6 @@ class Handicap {
             }
         }
     }
-    void noteCount(const SgfNode& node) {
-        if (ha_ == nullptr)
-            ha_ = node.find("HA");
-    }
-
     void finish() {
         if (repeats_ > 0) {
             game_.warnings.push_back(
@@ -277,11 +275,8 @@ SgfGame readSgfGame(std::string_view bytes) {
     bool moveSeen = false;
     for (const SgfNode* node : line) {
         refuseSetUp(*node, moveSeen);
-        if (!moveSeen) {
-            // Set-up in the node of the first move comes before the move.
-            handicap.add(*node);
-            handicap.noteCount(*node);
-        }
+        if (!moveSeen)
+            handicap.add(*node);  // set-up in the node of the first move comes before it
         moveSeen = readMove(*node, game, passes) || moveSeen;
     }
     handicap.finish();
