@@ -263,6 +263,15 @@ TEST(SgfInputLimits, RunningOutOfMemoryIsOneLineAndStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kifuban-sgf: out of memory\n");
     EXPECT_FALSE(fs::exists(out));
+    // Among several files, only the one that was too much is refused.
+    const fs::path small = dir.write("small.sgf", "(;B[pd])");
+    const ToolRun batch =
+        runTool(dir, {"convert", "-d", dir.path().string(), sgf.string(), small.string()},
+                rlim_t{64} << 20);
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, sgf.string() + ": out of memory\n");
+    EXPECT_EQ(readFile(dir.path() / "small.GAM"), "B1604\r\n99   \r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "nodes.GAM"));
 }
 
 }  // namespace
