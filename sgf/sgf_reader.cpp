@@ -317,9 +317,10 @@ class TreeBuilder {
         previousInNode_.push_back(node.lastProperty);
         node.lastProperty = property_;
         if (++node.propertyCount == ListedProperties + 1) {
-            for (int p = property_; p >= 0; p = previousInNode_[static_cast<std::size_t>(p)])
-                byName_.emplace(
-                    PropertyKey{current_, properties_[static_cast<std::size_t>(p)].name}, p);
+            for (int p = property_; p >= 0; p = previousInNode_[static_cast<std::size_t>(p)]) {
+                const std::string& listed = properties_[static_cast<std::size_t>(p)].name;
+                byName_.emplace(PropertyKey{current_, listed}, p);
+            }
         } else if (node.propertyCount > ListedProperties + 1) {
             byName_.emplace(PropertyKey{current_, std::move(name)}, property_);
         }

@@ -227,11 +227,22 @@ TEST(SgfTree, DeeplyNestedVariationsNeitherRecurseNorOverflow) {
 }
 
 TEST(SgfTokens, RepeatedPropertiesInANodeJoinTheirValues) {
-    const SgfCollection c = parseSgf("(;AB[aa]C[x]AB[bb][cc])");
-    const SgfProperty* ab = c.nodes[0].find("AB");
-    ASSERT_NE(ab, nullptr);
-    EXPECT_EQ(std::vector<std::string>(ab->values.begin(), ab->values.end()),
-              (std::vector<std::string>{"aa", "bb", "cc"}));
+    // A node of a few properties, and one crowded with them, where the names are found by
+    // another way: AB comes back before the crowd, within it and after it.
+    std::string crowd;
+    for (char c = 'A'; c <= 'T'; ++c)
+        crowd += std::string("X") + c + "[1]" + (c == 'J' ? "AB[dd]" : "");
+    for (const std::string& between : {std::string("C[x]"), crowd}) {
+        const SgfCollection c = parseSgf("(;AB[aa]" + between + "AB[bb][cc];AB[ee])");
+        const SgfProperty* ab = c.nodes[0].find("AB");
+        ASSERT_NE(ab, nullptr);
+        const std::vector<std::string> values(ab->values.begin(), ab->values.end());
+        EXPECT_EQ(values, between == crowd ? (std::vector<std::string>{"aa", "dd", "bb", "cc"})
+                                           : (std::vector<std::string>{"aa", "bb", "cc"}));
+        EXPECT_EQ(c.nodes[0].properties.size(), between == crowd ? 21U : 2U);
+        ASSERT_NE(c.nodes[1].find("AB"), nullptr);
+        EXPECT_EQ(c.nodes[1].find("AB")->values.size(), 1U);  // the next node's own
+    }
 }
 
 // --- encodings ---------------------------------------------------------------------------
