@@ -17,11 +17,13 @@
 #include "sgf/sgf_game.h"
 #include "sgf/sgf_tasks.h"
 #include "support/headless_run.h"
+#include "support/public_records.h"
 
 namespace kifuban {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::publicRecordFolder;
 using test_support::readFile;
 using test_support::TempDir;
 
@@ -584,17 +586,11 @@ TEST_F(SgfTool, CheckPrintsFindingsPerFileAndFailsIfAnyFileDoes) {
 
 // --- the public records ---------------------------------------------------------------------
 
-fs::path sharedRecords() {
-    const char* shared = std::getenv("KIFUBAN_SHARED_DIR");
-    return fs::path(shared != nullptr ? shared : KIFUBAN_SOURCE_DIR "/../shared") / "data" /
-           "pro-games";
-}
-
 std::vector<fs::path> publicRecords() {
     std::vector<fs::path> files;
-    if (!fs::is_directory(sharedRecords()))
+    if (!fs::is_directory(publicRecordFolder()))
         return files;
-    for (const auto& entry : fs::recursive_directory_iterator(sharedRecords())) {
+    for (const auto& entry : fs::recursive_directory_iterator(publicRecordFolder())) {
         if (entry.path().extension() == ".sgf")
             files.push_back(entry.path());
     }
@@ -615,9 +611,9 @@ TEST_F(SgfTool, ConvertIntoAFolderOfTheEighteenPublicRecordsGivesTheStoredGames)
     const char* keys = "1234567890ABCDEFGH";
     std::vector<std::string> args{"convert", "-d", dir.path().string()};
     for (const char* k = keys; *k != '\0'; ++k) {
-        const fs::path sgf = sharedRecords() / (std::string("PGAME") + *k + ".sgf");
+        const fs::path sgf = publicRecordFolder() / (std::string("PGAME") + *k + ".sgf");
         if (!fs::exists(sgf))
-            GTEST_SKIP() << "no public game records in " << sharedRecords();
+            GTEST_SKIP() << "no public game records in " << publicRecordFolder();
         args.push_back(sgf.string());
     }
     const ToolRun run = tool(args);
@@ -636,7 +632,7 @@ TEST_F(SgfTool, ConvertIntoAFolderOfTheEighteenPublicRecordsGivesTheStoredGames)
 TEST_F(SgfTool, ConvertThenExportGivesTheSameMainLineForEveryPublicRecord) {
     const std::vector<fs::path> records = publicRecords();
     if (records.empty())
-        GTEST_SKIP() << "no public game records in " << sharedRecords();
+        GTEST_SKIP() << "no public game records in " << publicRecordFolder();
     for (const fs::path& sgf : records) {
         const std::string name = "UGAME1.GAM";
         const ToolRun converted = tool({"convert", sgf.string(), "-o", path(name)});
