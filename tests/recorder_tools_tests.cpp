@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "records/sgf_tool.h"
+#include "programs/sgf_commands.h"
 #include "tests/recorder_fixtures.h"
 
 namespace kifuban {
@@ -24,7 +24,7 @@ ToolRun sgfTool(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     ToolRun run;
-    run.status = runSgfTool(args, out, err);
+    run.status = runSgfCommand(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
