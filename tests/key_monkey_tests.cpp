@@ -236,11 +236,17 @@ std::string checkFiles(const std::map<std::string, std::string>& before,
         if (was != before.end() && was->second == bytes)
             continue;  // untouched: damaged files may stay as damaged as they came
         if (name == IndexFileName) {
-            if (bytes.size() % IndexRecordLength != 0 ||
-                bytes.size() > IndexRecordLength * UserSlots)
+            // A damaged index (cut inside a record, or longer than its slots) may be written
+            // into where it is; else it holds whole records, 14 at most.
+            const bool inPlace = was != before.end() && was->second.size() == bytes.size();
+            if (!inPlace && (bytes.size() % IndexRecordLength != 0 ||
+                             bytes.size() > IndexRecordLength * UserSlots))
                 faults += name + " is " + std::to_string(bytes.size()) + " bytes; ";
         } else if (name.size() > 4 && name.substr(name.size() - 4) == ".GAM") {
-            if (bytes.size() % MoveRecordLength != 0)
+            // A game recorded over a file left in a free slot overwrites it from record 1 on;
+            // what lies beyond the new game's end stays, cut inside a record if it came so.
+            const bool inPlace = was != before.end() && was->second.size() == bytes.size();
+            if (!inPlace && bytes.size() % MoveRecordLength != 0)
                 faults += name + " is " + std::to_string(bytes.size()) + " bytes; ";
         } else {
             faults += "a file " + name + " was left; ";

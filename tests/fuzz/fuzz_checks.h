@@ -25,9 +25,9 @@
 #include "platform/stop.h"
 #include "records/move_record.h"
 #include "records/pro_catalogue.h"
-#include "records/sgf_convert.h"
-#include "records/sgf_game.h"
-#include "records/sgf_text.h"
+#include "sgf/sgf_convert.h"
+#include "sgf/sgf_game.h"
+#include "sgf/sgf_text.h"
 #include "records/user_index.h"
 #include "replay/game_menus.h"
 
