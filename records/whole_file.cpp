@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_faults.h"
 #include "platform/stop.h"
 
 namespace kifuban {
@@ -45,7 +46,9 @@ bool isFolder(const std::string& path) {
 
 std::string readWholeFile(const std::string& path, std::size_t limit, std::string_view what) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer before the check below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = faultable(FileOperation::Open, path, [&] {
+        return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
     if (fd < 0)
         cannot(path, "read", errno);
     const FileCloser closer{fd};
@@ -70,7 +73,9 @@ std::string readWholeFile(const std::string& path, std::size_t limit, std::strin
                 throw FatalError(tooLarge);
             data.resize(std::min(data.size() * 2, limit + 1));
         }
-        const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
+        const ssize_t got = faultable(FileOperation::Read, path, [&] {
+            return ::read(fd, data.data() + done, data.size() - done);
+        });
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (got < 0)
@@ -89,7 +94,8 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
     if (isFolder(path) || (!path.empty() && path.back() == '/'))
         cannot(path, "write", EISDIR);
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd =
+        faultable(FileOperation::Open, path, [&] { return ::mkstemp(temporary.data()); });
     if (fd < 0)
         cannot(path, "write", errno);
     FileCloser closer{fd};
@@ -101,7 +107,9 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t put = faultable(FileOperation::Write, path, [&] {
+            return ::write(fd, bytes.data() + done, bytes.size() - done);
+        });
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -110,15 +118,17 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
     }
     if (::fchmod(fd, 0644) != 0)
         fail(errno);
-    if (durability == Durability::Synced && ::fsync(fd) != 0)
+    if (durability == Durability::Synced &&
+        faultable(FileOperation::Sync, path, [&] { return ::fsync(fd); }) != 0)
         fail(errno);
     closer.fd = -1;
-    if (::close(fd) != 0) {
+    if (faultable(FileOperation::Close, path, [&] { return ::close(fd); }) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (faultable(FileOperation::Rename, path,
+                  [&] { return ::rename(temporary.c_str(), path.c_str()); }) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
@@ -127,11 +137,16 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         // The rename itself is on the disk only once its folder is.
         const auto slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
+        const int dir = faultable(FileOperation::Open, folder, [&] {
+            return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        });
+        if (dir < 0 || faultable(FileOperation::Sync, folder, [&] { return ::fsync(dir); }) != 0) {
+            const int error = errno;
+            if (dir >= 0)
+                ::close(dir);
+            cannot(folder, "write the folder to the disk", error);
         }
+        ::close(dir);
     }
 }
 
