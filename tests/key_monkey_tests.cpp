@@ -196,6 +196,8 @@ std::map<std::string, std::string> folderFiles(const fs::path& dir) {
 struct Depth {
     long keys = 0;
     long onBoard = 0;
+    int recorded = 0;
+    int ended = 0;
 };
 
 // Counts the keys the program reads, and those read while the board screen shows.
@@ -262,7 +264,22 @@ std::string checkFiles(const std::map<std::string, std::string>& before,
 struct RunOutcome {
     int status = -1;
     Depth depth;
+    int gamesRecorded = 0;  // user game files the run wrote
+    int gamesEnded = 0;     // of them, ended with "9"
 };
+
+// Counts the user game files a run wrote, and those it ended.
+void countRecordings(const std::map<std::string, std::string>& before,
+                     const std::map<std::string, std::string>& after, RunOutcome& outcome) {
+    for (const auto& [name, bytes] : after) {
+        const auto was = before.find(name);
+        if (name.rfind("UGAME", 0) != 0 || (was != before.end() && was->second == bytes))
+            continue;
+        ++outcome.gamesRecorded;
+        if (bytes.find("99   \r\n") != std::string::npos)
+            ++outcome.gamesEnded;
+    }
+}
 
 RunOutcome runMonkey(Start start, std::uint32_t seed) {
     std::mt19937 random(seed);
@@ -283,7 +300,9 @@ RunOutcome runMonkey(Start start, std::uint32_t seed) {
     const std::vector<std::string_view> args{"--dir", dir, "--out", outDir, "--keys", keys};
     std::ostringstream err;
     outcome.status = headless::runHeadless(args, err, entry);
-    const std::string faults = checkFiles(before, folderFiles(games.path()));
+    const auto after = folderFiles(games.path());
+    const std::string faults = checkFiles(before, after);
+    countRecordings(before, after, outcome);
     // A replayed seed leaves its last picture, its key script and its files for a look.
     if (const char* keep = std::getenv("KIFUBAN_MONKEY_OUT"); keep != nullptr && *keep != '\0') {
         fs::create_directories(keep);
@@ -321,11 +340,15 @@ void monkeyAround(Start start, std::uint32_t base, long keys, bool reachesBoard 
     long read = 0;
     int runs = 0;
     long onBoard = 0;
+    int recorded = 0;
+    int ended = 0;
     for (std::uint32_t seed = base; read < keys && runs < 100000 && !::testing::Test::HasFailure();
          ++seed, ++runs) {
         const RunOutcome outcome = runMonkey(start, seed);
         read += outcome.depth.keys;
         onBoard += outcome.depth.onBoard;
+        recorded += outcome.gamesRecorded;
+        ended += outcome.gamesEnded;
     }
     // A monkey that stops at the first screens tests nothing beyond them.
     EXPECT_GE(read, keys) << "only " << read << " keys read in " << runs << " runs";
@@ -334,6 +357,8 @@ void monkeyAround(Start start, std::uint32_t base, long keys, bool reachesBoard 
             << "only " << onBoard << " of " << read << " keys read on the board screen";
     }
     ::testing::Test::RecordProperty("keys_on_board", std::to_string(onBoard));
+    ::testing::Test::RecordProperty("games_recorded", std::to_string(recorded));
+    ::testing::Test::RecordProperty("games_ended", std::to_string(ended));
     ::testing::Test::RecordProperty("keys_read", std::to_string(read));
     ::testing::Test::RecordProperty("runs", std::to_string(runs));
 }
