@@ -189,8 +189,10 @@ void RecordFiles::closeFile(int number) {
 }
 
 void RecordFiles::closeAllFiles() {
-    for (auto& [number, file] : open_)
+    for (auto& entry : open_) {
+        const OpenFile& file = entry.second;
         faultable(FileOperation::Close, file.name, [&] { return ::close(file.fd); });
+    }
     open_.clear();
 }
 

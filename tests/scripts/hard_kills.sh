@@ -32,7 +32,7 @@ records_in() { # the number of whole records of the game file
     echo $((size / 7))
 }
 
-in_form=0 in_entry=0 max_stones=0
+in_form=0 in_entry=0 max_stones=0 kept=""
 for ((k = 1; k <= kills; k++)); do
     rm -f "$work"/*.GAM "$work/err.txt"
     start_kifuban
@@ -109,6 +109,7 @@ for ((k = 1; k <= kills; k++)); do
     want=$(for ((s = 0; s < n; s++)); do expected_record "$s"; done | od -An -tx1)
     [ "$(od -An -tx1 "$game")" = "$want" ] || fail "$what: UGAME1.GAM is not the $n stones entered"
     [ "$n" -gt "$max_stones" ] && max_stones=$n
+    kept="$kept $n"
     [ "$n" -gt 0 ] || continue
     # The replay reaches the last stone and then ends.
     replay=$(mktemp -d)
@@ -118,4 +119,5 @@ for ((k = 1; k <= kills; k++)); do
     grep -q -- "-- Result --" "$replay/after.txt" || { rm -rf "$replay"; fail "$what: the replay of $n stones does not reach its end"; }
     rm -rf "$replay"
 done
+echo "stones kept at the kills in move entry (count x stones):$(echo "$kept" | tr ' ' '\n' | sed '/^$/d' | sort -n | uniq -c | awk '{printf " %sx%s", $1, $2}')"
 echo "PASS: $kills hard kills ($in_form in the details form, $in_entry in move entry, up to $max_stones stones kept): every one left the index and the game file exactly as entered"
