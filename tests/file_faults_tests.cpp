@@ -5,10 +5,13 @@
 // carries on (a game file that cannot be opened is the failure the program handles, a failed
 // close of a file already synced loses nothing); either way it leaves only whole, valid files.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +365,52 @@ TEST(FileFaults, SgfExport) {
                         return runTool({"export", (g / "UGAME1.GAM").string(), "-o",
                                         (e / "game.sgf").string()});
                     }});
+}
+
+// The programs run as child processes take the fault from KIFUBAN_TEST_FILE_FAULT.
+class FaultInTheEnvironment {
+  public:
+    explicit FaultInTheEnvironment(const char* value) {
+        ::setenv("KIFUBAN_TEST_FILE_FAULT", value, 1);
+    }
+    ~FaultInTheEnvironment() { ::unsetenv("KIFUBAN_TEST_FILE_FAULT"); }
+    FaultInTheEnvironment(const FaultInTheEnvironment&) = delete;
+    FaultInTheEnvironment& operator=(const FaultInTheEnvironment&) = delete;
+};
+
+TEST(FileFaultsInChildProcesses, KifubanSgfFailsTheChosenOperation) {
+    TempDir dir;
+    writeFile(dir.path() / "game.sgf", SmallSgf);
+    const std::string command = std::string(KIFUBAN_BINARY_DIR) + "/kifuban-sgf convert " +
+                                (dir.path() / "game.sgf").string() + " -o " +
+                                (dir.path() / "GAME.GAM").string() + " 2>" +
+                                (dir.path() / "err.txt").string();
+    int status = 0;
+    {
+        const FaultInTheEnvironment fault("1:EIO");  // the open of game.sgf
+        status = std::system(command.c_str());
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test_support::readFile(dir.path() / "err.txt"),
+              (dir.path() / "game.sgf").string() + ": cannot read: Input/output error\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "GAME.GAM"));
+    // Without the variable the same command works.
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+}
+
+TEST(FileFaultsInChildProcesses, TheHeadlessProgramFailsTheChosenOperation) {
+    TempDir games;
+    storedAndUserGames(games.path());
+    const std::string keys = toMenu() + "<ESC>x";
+    test_support::RunResult run;
+    {
+        const FaultInTheEnvironment fault("1:ENOSPC");  // the first open of UFILE.GAM
+        run = test_support::runHeadless(keys, games.path());
+    }
+    EXPECT_EQ(run.exitCode, headless::ExitError);
+    EXPECT_EQ(run.stderrText,
+              "kifuban: the user game index UFILE.GAM: cannot open: No space left on device\n");
 }
 
 }  // namespace
