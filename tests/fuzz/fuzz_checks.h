@@ -25,11 +25,11 @@
 #include "platform/stop.h"
 #include "records/move_record.h"
 #include "records/pro_catalogue.h"
+#include "records/user_index.h"
+#include "replay/game_menus.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
 #include "sgf/sgf_text.h"
-#include "records/user_index.h"
-#include "replay/game_menus.h"
 
 namespace kifuban::fuzz {
 
@@ -92,8 +92,8 @@ inline std::string checkUserIndex(std::string_view bytes, const std::filesystem:
     for (int row = 2; row <= 22; ++row) {
         for (int column : {3, 77}) {
             if (screen.cell(row, column).code != 0xDB)
-                return "the menu frame is overwritten at row " + std::to_string(row) +
-                       ", column " + std::to_string(column);
+                return "the menu frame is overwritten at row " + std::to_string(row) + ", column " +
+                       std::to_string(column);
         }
     }
     return {};
