@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "board/stones.h"
+#include "frame/replay_session.h"
 #include "platform/screen.h"
 
 namespace kifuban {
@@ -10,10 +11,11 @@ namespace {
 
 void BoardScreen(benchmark::State& state) {
     Screen screen;
-    ReplaySession session;
+    BetweenGames kept;
+    ReplaySession session(kept);
     for (auto _ : state) {
         drawEmptyBoard(screen);
-        drawCapturesPanel(screen, session);
+        drawCapturesPanel(screen);
         benchmark::DoNotOptimize(screen.picture().pixels().data());
     }
 }
@@ -21,16 +23,17 @@ BENCHMARK(BoardScreen)->Unit(benchmark::kMicrosecond);
 
 void DrawStoneAndClearPoint(benchmark::State& state) {
     Screen screen;
-    ReplaySession session;
+    BetweenGames kept;
+    ReplaySession session(kept);
     session.mode = SessionMode::Create;
     drawEmptyBoard(screen);
-    drawCapturesPanel(screen, session);
+    drawCapturesPanel(screen);
     session.currentRecord = MoveRecord{'B', {'1', '0'}, {'1', '0'}};
     for (auto _ : state) {
         locateRecord(session);
-        drawStone(screen, session);
+        drawStone(screen, session.currentPixel, session.drawColour);
         session.drawColour = BoardColour;
-        drawStone(screen, session);
+        drawStone(screen, session.currentPixel, session.drawColour);
         clearPoint(screen, session);
         benchmark::DoNotOptimize(screen.picture().pixels().data());
     }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/game_board.h"
 #include "frame/program.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/headless_tones.h"
@@ -20,6 +21,7 @@
 #include "platform/record_files.h"
 #include "platform/screen.h"
 #include "platform/stop.h"
+#include "replay/board_panels.h"
 #include "replay/replay_engine.h"
 
 namespace kifuban {
@@ -97,13 +99,14 @@ std::int64_t stepThrough(const GameOnDisk& game, const fs::path& out, benchmark:
     headless::HeadlessKeyboard keyboard(headless::parseKeyScript(keys), screen, tones, out);
     RecordFiles files(fs::path(game.name).parent_path());
     Program program{screen, keyboard, tones, files};
-    program.session.gameFileName = game.name;
-    program.session.userSlot = 1;
-    prepareGameBoard(program);
-    drawReplayLegend(program);
-    drawUserHeader(program);
+    ReplaySession session(program.betweenGames);
+    session.gameFileName = game.name;
+    session.userSlot = 1;
+    prepareGameBoard(program, session);
+    drawReplayLegend(program, session);
+    drawUserHeader(program, session);
     state.ResumeTiming();
-    runReplay(program);
+    runReplay(program, session);
     benchmark::DoNotOptimize(screen.picture().pixels().data());
     return 2 * (game.moves - 1);
 }

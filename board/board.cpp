@@ -27,12 +27,6 @@ constexpr std::array<BoardPixel, 9> StarPoints{{
     {385, 280},
 }};
 
-void printGraphicsText(Screen& screen, int row, int column, int colour, const char* text) {
-    screen.setColour(colour, Black);
-    screen.locate(row, column);
-    screen.printText(text);
-}
-
 }  // namespace
 
 BoardPixel pixelOfPoint(BoardPoint point) {
@@ -65,32 +59,24 @@ void drawEmptyBoard(Screen& screen) {
         drawStarPoint(screen, star);
 }
 
-void drawCapturesPanel(Screen& screen, ReplaySession& session) {
+void drawCapturesPanel(Screen& screen) {
     screen.filledBox(505, 0, 639, 109, Blue);
     screen.box(509, 4, 634, 105, Green);
     screen.box(510, 5, 633, 104, Green);
     screen.line(510, 38, 633, 38, Green);
     screen.line(571, 38, 571, 104, Green);
-    session.blackCaptures = 0;
-    session.whiteCaptures = 0;
-    printGraphicsText(screen, 2, 68, LightCyan, "CAPTURES");
-    printGraphicsText(screen, 5, 66, LightCyan, "Black");
-    printGraphicsText(screen, 5, 74, LightCyan, "White");
-    showCaptures(screen, session);
+    printAt(screen, 2, 68, LightCyan, Black, "CAPTURES");
+    printAt(screen, 5, 66, LightCyan, Black, "Black");
+    printAt(screen, 5, 74, LightCyan, Black, "White");
+    showCaptures(screen, 0, 0);
 }
 
-void showCaptures(Screen& screen, const ReplaySession& session) {
+void showCaptures(Screen& screen, int blackCaptures, int whiteCaptures) {
     screen.setColour(LightCyan, Black);
     screen.locate(7, 67);
-    screen.printNumber(session.blackCaptures);
+    screen.printNumber(blackCaptures);
     screen.locate(7, 75);
-    screen.printNumber(session.whiteCaptures);
-}
-
-void showMoveNumber(Screen& screen, const ReplaySession& session) {
-    screen.setColour(LightBlue, Black);
-    screen.locate(17, 76);
-    screen.printNumber(session.nextMoveNumber);
+    screen.printNumber(whiteCaptures);
 }
 
 }  // namespace kifuban

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "records/board_point.h"
-#include "replay/replay_session.h"
 
 namespace kifuban {
 
 class Screen;
+
+inline constexpr int BoardColour = 12;  // light red; drawing a stone in it erases the stone
 
 // x = 10 + 25 (column - 1), y = 10 + 18 (row - 1).
 BoardPixel pixelOfPoint(BoardPoint point);
@@ -18,11 +19,9 @@ void drawEmptyBoard(Screen& screen);
 void drawStarPoint(Screen& screen, BoardPixel pixel);
 // Whether the pixel is one of the nine star points.
 bool isStarPoint(BoardPixel pixel);
-// Draws the CAPTURES panel, sets both counts to 0 and shows them.
-void drawCapturesPanel(Screen& screen, ReplaySession& session);
+// Draws the CAPTURES panel with both counts at 0.
+void drawCapturesPanel(Screen& screen);
 // Prints Black's count at row 7, column 67 and White's at row 7, column 75 in colour 11.
-void showCaptures(Screen& screen, const ReplaySession& session);
-// Prints nextMoveNumber at row 17, column 76 in colour 9, after "Next Move =".
-void showMoveNumber(Screen& screen, const ReplaySession& session);
+void showCaptures(Screen& screen, int blackCaptures, int whiteCaptures);
 
 }  // namespace kifuban

@@ -11,7 +11,6 @@
 #include "board/stones.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
-#include "replay/replay_session.h"
 
 namespace kifuban {
 
@@ -33,14 +32,8 @@ constexpr std::array<IconStone, 4> IconStones{{
     {{2, 4}, Black},
 }};
 
-// The icon's only use of the stone drawing: a stone of colour at point, with no replay state
-// behind it (Create mode leaves the move number alone).
 void placeStone(Screen& screen, BoardPoint point, int colour) {
-    ReplaySession session;
-    session.mode = SessionMode::Create;
-    session.currentPixel = pixelOfPoint(point);
-    session.drawColour = colour;
-    drawStone(screen, session);
+    drawStone(screen, pixelOfPoint(point), colour);
 }
 
 // How much of the source pixel [p, p + 1) lies in [from, to).

@@ -5,8 +5,6 @@
 #include "board/board.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
-#include "records/move_record.h"
-#include "replay/replay_session.h"
 
 namespace kifuban {
 
@@ -16,7 +14,9 @@ namespace {
 // fewer gaps inside the stone.
 constexpr double FlatAspect = 0.411;
 
-void drawStoneShape(Screen& screen, BoardPixel p, int colour) {
+}  // namespace
+
+void drawStone(Screen& screen, BoardPixel p, int colour) {
     for (int r = 1; r <= 11; ++r) {
         screen.ellipse(p.x, p.y, r, colour);
         screen.ellipse(p.x, p.y, r, colour, FlatAspect);
@@ -28,41 +28,11 @@ void drawStoneShape(Screen& screen, BoardPixel p, int colour) {
     screen.line(p.x - 2, p.y, p.x + 2, p.y, colour);
 }
 
-}  // namespace
-
-void locateRecord(ReplaySession& session) {
-    const MoveRecord& record = session.currentRecord;
-    session.currentPixel =
-        pixelOfPoint({decodePointCode(record.column), decodePointCode(record.row)});
-    switch (record.kind) {
-        case kind::Black:
-            session.drawColour = Black;
-            session.lastStoneColour = kind::Black;
-            break;
-        case kind::White:
-            session.drawColour = White;
-            session.lastStoneColour = kind::White;
-            break;
-        default:
-            session.drawColour = BoardColour;
-            break;
-    }
-}
-
-void drawStone(Screen& screen, ReplaySession& session) {
-    if (session.mode == SessionMode::Replay && session.currentRecord.kind != kind::Erase) {
-        // Erasing a played stone takes a move back; anything else shows one more move.
-        session.nextMoveNumber += session.drawColour == BoardColour ? -1 : 1;
-        showMoveNumber(screen, session);
-    }
-    drawStoneShape(screen, session.currentPixel, session.drawColour);
-}
-
-void restorePoint(Screen& screen, const ReplaySession& session) {
-    const int x = session.currentPixel.x;
-    const int y = session.currentPixel.y;
-    if (isStarPoint(session.currentPixel))
-        drawStarPoint(screen, session.currentPixel);
+void restorePoint(Screen& screen, BoardPixel pixel) {
+    const int x = pixel.x;
+    const int y = pixel.y;
+    if (isStarPoint(pixel))
+        drawStarPoint(screen, pixel);
 
     // Border lines are redrawn only on the board side of the point.
     auto pair = [&screen](int ax1, int ay1, int ax2, int ay2, int bx1, int by1, int bx2, int by2) {
@@ -88,17 +58,6 @@ void restorePoint(Screen& screen, const ReplaySession& session) {
     } else {
         pair(x - 12, y, x + 12, y, x, y - 9, x, y + 9);
     }
-}
-
-void clearPoint(Screen& screen, ReplaySession& session) {
-    if (session.currentRecord.kind == kind::Erase) {
-        if (session.lastStoneColour == kind::Black)
-            ++session.blackCaptures;
-        if (session.lastStoneColour == kind::White)
-            ++session.whiteCaptures;
-    }
-    showCaptures(screen, session);
-    restorePoint(screen, session);
 }
 
 }  // namespace kifuban

@@ -15,7 +15,7 @@ set(KIFUBAN_GAMES_DATADIR ${CMAKE_INSTALL_DATADIR}/kifuban/games)
 file(RELATIVE_PATH KIFUBAN_GAMES_BESIDE_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/games_folder.cpp
-  TARGET_DIRECTORY kifuban-core
+  TARGET_DIRECTORY kifuban-platform
   PROPERTIES COMPILE_DEFINITIONS
     "KIFUBAN_BUILD_TREE=\"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\";KIFUBAN_SOURCE_GAMES=\"${CMAKE_SOURCE_DIR}/games\";KIFUBAN_GAMES_BESIDE_PROGRAM=\"${KIFUBAN_GAMES_BESIDE_PROGRAM}\";KIFUBAN_INSTALLED_GAMES=\"${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games\"")
 
@@ -23,7 +23,8 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/games_folder.cpp
 set(KIFUBAN_ICON_SIZES 16 32 48 64 128 256)
 set(KIFUBAN_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
 add_executable(kifuban-icongen tools/icongen.cpp)
-target_link_libraries(kifuban-icongen PRIVATE kifuban-core PNG::PNG)
+target_include_directories(kifuban-icongen PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(kifuban-icongen PRIVATE kifuban-board PNG::PNG)
 target_compile_options(kifuban-icongen PRIVATE ${KIFUBAN_WARNINGS})
 set_target_properties(kifuban-icongen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(KIFUBAN_ICONS)

@@ -9,10 +9,19 @@ namespace kifuban {
 
 class ToneGenerator;
 
+// One step of a cue: a tone of frequency_hz for duration_ticks (timer ticks of 1/18.2 s),
+// or, with frequency_hz 0, a pause of pause_s seconds.
 struct CueStep {
-    double frequency_hz;  // 0 for a pause
-    double duration;      // ticks for a tone, seconds for a pause
+    double frequency_hz = 0;
+    double duration_ticks = 0;
+    double pause_s = 0;
 };
+constexpr CueStep toneStep(double frequency_hz, double duration_ticks) {
+    return {frequency_hz, duration_ticks, 0};
+}
+constexpr CueStep pauseStep(double seconds) {
+    return {0, 0, seconds};
+}
 
 struct Cue {
     std::span<const CueStep> steps;

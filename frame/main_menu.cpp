@@ -8,7 +8,7 @@
 
 namespace kifuban {
 
-void StartUp(Program& program) {
+void StartUp(Program& program, const MainMenuChoices& choices) {
     NoticeScreen(program);
     play(program.tones, AcceptCue);
     GlossaryScreen(program);
@@ -17,7 +17,7 @@ void StartUp(Program& program) {
     play(program.tones, AcceptCue);
     loadUserIndex(program.index, program.files);
     closeUserIndex(program.files);
-    MainMenu(program);
+    MainMenu(program, choices);
 }
 
 void drawMainMenu(Screen& screen) {
@@ -66,14 +66,14 @@ namespace {
 using MenuFunction = void (*)(Program&);
 
 // The function behind a menu key, or null for a key that chooses none.
-MenuFunction menuFunction(char key) {
+MenuFunction menuFunction(const MainMenuChoices& choices, char key) {
     switch (key) {
         case '1':
-            return ProGameMenu;
+            return choices.replayProGame;
         case '2':
-            return UserGameMenu;
+            return choices.replayUserGame;
         case '3':
-            return RecordNewGame;
+            return choices.recordNewGame;
         default:
             return nullptr;
     }
@@ -81,7 +81,7 @@ MenuFunction menuFunction(char key) {
 
 }  // namespace
 
-void MainMenu(Program& program) {
+void MainMenu(Program& program, const MainMenuChoices& choices) {
     for (;;) {
         drawMainMenu(program.screen);
         MenuFunction function = nullptr;
@@ -91,7 +91,7 @@ void MainMenu(Program& program) {
                 play(program.tones, ClackCue);
                 ClosingScreen(program);
             }
-            function = menuFunction(key);
+            function = menuFunction(choices, key);
             if (function == nullptr)
                 play(program.tones, RejectCue);
         }

@@ -1,15 +1,15 @@
 // The program object: the platform services it is written against and the program-wide
-// state (the game on the board screen and the loaded user index). Built once at start-up and
-// passed by reference to every screen.
+// state (the loaded user index and what one game leaves to the next). Built once at start-up
+// and passed by reference to every screen; each game makes its own ReplaySession.
 #pragma once
 
+#include "frame/replay_session.h"
 #include "platform/keyboard.h"
 #include "platform/record_files.h"
 #include "platform/screen.h"
 #include "platform/stop.h"
 #include "platform/tones.h"
 #include "records/user_index.h"
-#include "replay/replay_session.h"
 
 namespace kifuban {
 
@@ -18,15 +18,22 @@ struct Program {
     Keyboard& keyboard;
     ToneGenerator& tones;
     RecordFiles& files;
-    ReplaySession session{};
     UserIndex index{};
+    BetweenGames betweenGames{};
+};
+
+// The three functions the main menu offers, handed to it by the program's entry.
+struct MainMenuChoices {
+    void (*replayProGame)(Program&);   // "1"
+    void (*replayUserGame)(Program&);  // "2"
+    void (*recordNewGame)(Program&);   // "3"
 };
 
 // The program's entry: opening screens, index load, then the main menu. Leaves only by
 // throwing ProgramEnd (or FatalError).
-void StartUp(Program& program);
+void StartUp(Program& program, const MainMenuChoices& choices);
 // Shows the main menu and runs its key loop; leaves only through the closing screen.
-[[noreturn]] void MainMenu(Program& program);
+[[noreturn]] void MainMenu(Program& program, const MainMenuChoices& choices);
 // Draws the main menu from scratch.
 void drawMainMenu(Screen& screen);
 

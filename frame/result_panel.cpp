@@ -7,7 +7,7 @@
 
 namespace kifuban {
 
-void ResultPanel(Program& program) {
+void ResultPanel(Program& program, const ReplaySession& session) {
     Screen& screen = program.screen;
     screen.filledBox(495, 223, 639, 334, Black);  // the legend and the move counter line
     printAt(screen, 19, 66, Magenta, Black, "-- Result --");
@@ -15,7 +15,7 @@ void ResultPanel(Program& program) {
     // keeps its trailing blanks.
     screen.setColour(LightCyan, Black);
     screen.locate(20, 65);
-    screen.printText(program.session.resultText);
+    screen.printText(session.resultText);
     printAt(screen, 22, 65, LightBlue, Black, "Press ESC key");
     printAt(screen, 23, 65, LightBlue, Black, "to continue....");
     screen.box(505, 247, 630, 284, Brown);

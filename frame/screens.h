@@ -1,10 +1,11 @@
-// The screens the main menu and start-up call; each draws itself in full, runs its keys and
-// returns to its caller (the closing screen ends the program instead).
+// The screens of the frame; each draws itself in full, runs its keys and returns to its
+// caller (the closing screen ends the program instead).
 #pragma once
 
 namespace kifuban {
 
 struct Program;
+struct ReplaySession;
 
 // The three opening screens: each draws itself, waits for one key and returns.
 void NoticeScreen(Program& program);
@@ -16,11 +17,6 @@ void TitleScreen(Program& program);
 
 // Replaces the replay legend with the game's result and waits for ESC; closes the game file
 // and plays LeaveCue before it returns.
-void ResultPanel(Program& program);
-
-// The three functions of the main menu.
-void ProGameMenu(Program& program);
-void UserGameMenu(Program& program);
-void RecordNewGame(Program& program);
+void ResultPanel(Program& program, const ReplaySession& session);
 
 }  // namespace kifuban

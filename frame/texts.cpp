@@ -7,13 +7,6 @@
 
 namespace kifuban {
 
-void printAt(Screen& screen, int row, int column, int foreground, int background,
-             std::string_view text) {
-    screen.setColour(foreground, background);
-    screen.locate(row, column);
-    screen.printText(text);
-}
-
 void drawBorderFrame(Screen& screen, int colour) {
     const std::string bar(79, FullBlock);
     const std::string side(2, FullBlock);

@@ -5,14 +5,13 @@
 #include <string_view>
 
 #include "platform/colours.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 
 namespace kifuban {
 
 class Screen;
 
-inline constexpr char EscChar = 27;
-inline constexpr char CrChar = 13;
-inline constexpr char LfChar = 10;
 inline constexpr char PromptEscExit[] = " Press ESC to exit this function ";
 inline constexpr char PromptAnyKey[] = " Press any key to continue ";
 
@@ -32,9 +31,5 @@ inline constexpr char LowerHalfBlock = '\xDC';
 // A solid frame in the given colour around rows 1-23, columns 1-79 of the 80-column text
 // screen: two columns wide at the sides, one row at top and bottom. The colours stay set.
 void drawBorderFrame(Screen& screen, int colour);
-
-// Prints text at row and column in foreground on background.
-void printAt(Screen& screen, int row, int column, int foreground, int background,
-             std::string_view text);
 
 }  // namespace kifuban

@@ -32,15 +32,15 @@ std::string readLine(Keyboard& keyboard, Screen& screen) {
     };
     for (;;) {
         const Key key = keyboard.waitKey();
-        if (key.ch == 13)
+        if (key.ch == CrChar)
             return line;
-        const bool erase = key.ch == 8 || (key.ch == 0 && key.scan == scan::Left);
+        const bool erase = key.ch == BsChar || (key.ch == 0 && key.scan == scan::Left);
         if (erase) {
             if (!line.empty()) {
                 line.pop_back();
                 redraw(1);
             }
-        } else if (key.ch == 27) {
+        } else if (key.ch == EscChar) {
             const std::size_t erased = line.size();
             line.clear();
             redraw(erased);

@@ -16,6 +16,12 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
+// The characters of the keys the screens name.
+inline constexpr char BsChar = 8;
+inline constexpr char CrChar = 13;
+inline constexpr char LfChar = 10;
+inline constexpr char EscChar = 27;
+
 namespace scan {
 inline constexpr std::uint8_t Up = 72, Down = 80, Left = 75, Right = 77;
 inline constexpr std::uint8_t Home = 71, PgUp = 73, End = 79, PgDn = 81, Ins = 82, Del = 83;

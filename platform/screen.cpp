@@ -238,4 +238,11 @@ void renderScreen(const Screen& screen, bool blinkVisible, Picture& out) {
     }
 }
 
+void printAt(Screen& screen, int row, int column, int foreground, int background,
+             std::string_view text) {
+    screen.setColour(foreground, background);
+    screen.locate(row, column);
+    screen.printText(text);
+}
+
 }  // namespace kifuban

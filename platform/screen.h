@@ -96,6 +96,11 @@ class Screen {
     std::uint64_t changes_ = 0;
 };
 
+// Prints text at row and column in foreground on background, in either mode. Through
+// string_view, so NUL bytes (a never-written index slot) keep their cells.
+void printAt(Screen& screen, int row, int column, int foreground, int background,
+             std::string_view text);
+
 // Renders what the user sees into a 640 x 350 picture of colour numbers. In text modes the
 // glyphs come from the EGA face (40-column cells twice as wide); blinking cells and the
 // cursor underline show only while blinkVisible is true.

@@ -1,13 +1,16 @@
-// Wiring from the top: the only place that knows both the services and the program.
+// Wiring from the top: the only place that knows both the services and the program, and
+// that hands the main menu its three functions.
 #include "programs/program_entry.h"
 
 #include "frame/program.h"
+#include "recorder/recorder.h"
+#include "replay/game_menus.h"
 
 namespace kifuban {
 
 void runKifuban(Services& services) {
     Program program{services.screen, services.keyboard, services.tones, services.files};
-    StartUp(program);
+    StartUp(program, {ProGameMenu, UserGameMenu, RecordNewGame});
 }
 
 }  // namespace kifuban

@@ -1,6 +1,7 @@
-// Recording a new game (not built yet).
+// Recording a new game (still to come: the menu returns at once).
+#include "recorder/recorder.h"
+
 #include "frame/program.h"
-#include "frame/screens.h"
 
 namespace kifuban {
 

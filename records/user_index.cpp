@@ -49,10 +49,10 @@ void closeUserIndex(RecordFiles& files) {
 
 std::string indexRecordBytes(std::string_view player1, std::string_view player2,
                              std::string_view date, std::string_view winner) {
-    return setField(orDefault(player1, "Player #1"), Player1Width) +
-           setField(orDefault(player2, "Player #2"), Player2Width) +
-           setField(orDefault(date, "Date unknown"), DateWidth) +
-           setField(orDefault(winner, "Winner unknown"), WinnerWidth);
+    return setField(orDefault(player1, DefaultPlayer1), Player1Width) +
+           setField(orDefault(player2, DefaultPlayer2), Player2Width) +
+           setField(orDefault(date, DefaultDate), DateWidth) +
+           setField(orDefault(winner, DefaultWinner), WinnerWidth);
 }
 
 IndexRecord indexRecordFromBytes(std::string_view bytes) {

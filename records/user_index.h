@@ -14,6 +14,11 @@ inline constexpr int UserSlots = 14;
 inline constexpr std::size_t IndexRecordLength = 49;
 inline constexpr std::size_t Player1Width = 11, Player2Width = 11, DateWidth = 13, WinnerWidth = 14;
 inline constexpr char IndexFileName[] = "UFILE.GAM";
+// What an index record holds for an answer left empty (or starting below "0").
+inline constexpr std::string_view DefaultPlayer1 = "Player #1";
+inline constexpr std::string_view DefaultPlayer2 = "Player #2";
+inline constexpr std::string_view DefaultDate = "Date unknown";
+inline constexpr std::string_view DefaultWinner = "Winner unknown";
 
 // The four texts of one slot, each exactly as wide as its field, as read (NULs included).
 struct IndexRecord {

@@ -2,11 +2,14 @@
 #include <string>
 
 #include "frame/cues.h"
+#include "frame/game_board.h"
 #include "frame/program.h"
-#include "frame/screens.h"
 #include "frame/texts.h"
 #include "records/pro_catalogue.h"
+#include "replay/board_panels.h"
+#include "replay/game_menus.h"
 #include "replay/replay_engine.h"
+#include "replay/selection_menu.h"
 
 namespace kifuban {
 
@@ -18,16 +21,16 @@ void drawProGameMenu(Screen& screen) {
     screen.selectTextMode();  // after a replay this also leaves the graphics mode
     const std::string background(79, ' ');
     for (int row = 1; row <= 23; ++row) {
-        printAt(screen, row, 1, Magenta, Magenta, background.c_str());
+        printAt(screen, row, 1, Magenta, Magenta, background);
     }
     drawSelectionFrame(screen, White);
     printAt(screen, 5, 28, LightBlue, Black, " PRO Games for Selection ");
     for (const ProGameEntry& e : ProGameCatalogue) {
-        printAt(screen, e.titleRow, e.titleColumn, Black, Cyan, proGameTitle(e).c_str());
+        printAt(screen, e.titleRow, e.titleColumn, Black, Cyan, proGameTitle(e));
     }
     for (const ProGameEntry& e : ProGameCatalogue) {
         const std::string label = std::string(1, e.key) + ".";
-        printAt(screen, e.titleRow, e.titleColumn + 1, LightBlue, Cyan, label.c_str());
+        printAt(screen, e.titleRow, e.titleColumn + 1, LightBlue, Cyan, label);
     }
 }
 
@@ -52,19 +55,23 @@ void ProGameMenu(Program& program) {
             if (chosen == nullptr)
                 play(program.tones, RejectCue);
         }
-        ReplaySession& s = program.session;
-        s.gameFileName = proGameFile(*chosen);
-        s.resultText = chosen->resultText;
-        s.colourMarker = chosen->colourMarker;
-        s.opponentText = chosen->opponentText;
-        s.dateText = chosen->dateText;
-        prepareGameBoard(program);
-        if (s.setupError != 0)
-            continue;
-        drawReplayLegend(program);
-        drawProHeader(program);
-        runReplay(program);
+        ReplaySession session(program.betweenGames);
+        replayProGame(program, session, *chosen);
     }
+}
+
+void replayProGame(Program& program, ReplaySession& s, const ProGameEntry& game) {
+    s.gameFileName = proGameFile(game);
+    s.resultText = game.resultText;
+    s.colourMarker = game.colourMarker;
+    s.opponentText = game.opponentText;
+    s.dateText = game.dateText;
+    prepareGameBoard(program, s);
+    if (s.setupError != 0)
+        return;
+    drawReplayLegend(program, s);
+    drawProHeader(program, s);
+    runReplay(program, s);
 }
 
 }  // namespace kifuban

@@ -3,10 +3,13 @@
 #include <string_view>
 
 #include "frame/cues.h"
+#include "frame/game_board.h"
 #include "frame/program.h"
-#include "frame/screens.h"
 #include "frame/texts.h"
+#include "replay/board_panels.h"
+#include "replay/game_menus.h"
 #include "replay/replay_engine.h"
+#include "replay/selection_menu.h"
 
 namespace kifuban {
 
@@ -25,7 +28,7 @@ void drawUserGameMenu(Screen& screen, const UserIndex& index) {
     screen.selectTextMode();  // after a replay this also leaves the graphics mode
     const std::string background(79, FullBlock);
     for (int row = 1; row <= 23; ++row) {
-        printAt(screen, row, 1, LightRed, Black, background.c_str());
+        printAt(screen, row, 1, LightRed, Black, background);
     }
     drawSelectionFrame(screen, DarkGrey);
     printAt(screen, 5, 27, Magenta, Black, " USER Games for Selection ");
@@ -45,7 +48,7 @@ void drawUserGameMenu(Screen& screen, const UserIndex& index) {
     }
     for (int slot = 1; slot <= UserSlots; ++slot) {
         const std::string label = std::string(1, slotKey(slot)) + ".";
-        printAt(screen, slotRow(slot), slotColumn(slot) + 1, Magenta, LightGrey, label.c_str());
+        printAt(screen, slotRow(slot), slotColumn(slot) + 1, Magenta, LightGrey, label);
     }
 }
 
@@ -77,17 +80,21 @@ void UserGameMenu(Program& program) {
             if (slot == 0)
                 play(program.tones, RejectCue);
         }
-        ReplaySession& s = program.session;
-        s.gameFileName = slotFileName(slot);
-        s.resultText = program.index.slot(slot).winner;
-        s.userSlot = slot;
-        prepareGameBoard(program);
-        if (s.setupError != 0)
-            continue;
-        drawReplayLegend(program);
-        drawUserHeader(program);
-        runReplay(program);
+        ReplaySession session(program.betweenGames);
+        replayUserGame(program, session, slot);
     }
+}
+
+void replayUserGame(Program& program, ReplaySession& s, int slot) {
+    s.gameFileName = slotFileName(slot);
+    s.resultText = program.index.slot(slot).winner;
+    s.userSlot = slot;
+    prepareGameBoard(program, s);
+    if (s.setupError != 0)
+        return;
+    drawReplayLegend(program, s);
+    drawUserHeader(program, s);
+    runReplay(program, s);
 }
 
 }  // namespace kifuban

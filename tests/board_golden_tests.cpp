@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "board/stones.h"
+#include "frame/replay_session.h"
 #include "platform/headless/snapshot.h"
 #include "platform/screen.h"
 
@@ -47,23 +48,25 @@ void expectMatchesGolden(const Picture& actual, const std::string& name) {
 void put(Screen& screen, ReplaySession& session, const char* text) {
     session.currentRecord = MoveRecord::fromBytes(text);
     locateRecord(session);
-    drawStone(screen, session);
+    drawStone(screen, session.currentPixel, session.drawColour);
 }
 
 TEST(BoardGolden, EmptyBoard) {
     Screen screen;
-    ReplaySession session;
+    BetweenGames kept;
+    ReplaySession session(kept);
     drawEmptyBoard(screen);
-    drawCapturesPanel(screen, session);
+    drawCapturesPanel(screen);
     expectMatchesGolden(screen.picture(), "empty_board");
 }
 
 TEST(BoardGolden, BoardWithStones) {
     Screen screen;
-    ReplaySession session;
+    BetweenGames kept;
+    ReplaySession session(kept);
     session.mode = SessionMode::Create;
     drawEmptyBoard(screen);
-    drawCapturesPanel(screen, session);
+    drawCapturesPanel(screen);
     for (const char* move : {"B1604", "W0404", "B1717", "W0316", "B1010", "W1003", "B0101", "W1901",
                              "B0119", "W1919", "B1112", "W1012", "B0911", "W1011"}) {
         put(screen, session, move);

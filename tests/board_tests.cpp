@@ -6,8 +6,10 @@
 #include <string>
 
 #include "board/board.h"
+#include "frame/replay_session.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
+#include "tests/support/screen_text.h"
 
 namespace kifuban {
 namespace {
@@ -16,15 +18,11 @@ class BoardScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         drawEmptyBoard(screen);
-        drawCapturesPanel(screen, session);
+        drawCapturesPanel(screen);
     }
     int at(int x, int y) const { return screen.picture().at(x, y); }
     std::string cellText(int row, int column, int length) const {
-        std::string text;
-        for (int c = column; c < column + length; ++c) {
-            text += static_cast<char>(screen.cell(row, c).code);
-        }
-        return text;
+        return test_support::cellText(screen, row, column, length);
     }
     static bool onGridLine(int x, int y) {
         const bool inside = x >= 10 && x <= 460 && y >= 10 && y <= 334;
@@ -32,7 +30,8 @@ class BoardScreen : public ::testing::Test {
     }
 
     Screen screen;
-    ReplaySession session;
+    BetweenGames kept;
+    ReplaySession session{kept};
 };
 
 TEST(BoardGeometry, PixelOfPointFollowsTheSpacing) {
@@ -120,12 +119,12 @@ TEST_F(BoardScreen, SurfaceCoversZeroZeroToFourSeventyTwoThreeFortyThree) {
 
 TEST_F(BoardScreen, DrawingTheBoardTwiceGivesTheSamePicture) {
     const Picture first = screen.picture();
-    session.blackCaptures = 7;
+    showCaptures(screen, 7, 12);
     screen.line(0, 0, 639, 349, White);
     drawEmptyBoard(screen);
-    drawCapturesPanel(screen, session);
+    drawCapturesPanel(screen);
+    // The panel starts again from counts of 0.
     EXPECT_EQ(screen.picture(), first);
-    EXPECT_EQ(session.blackCaptures, 0);
 }
 
 TEST_F(BoardScreen, CapturesPanelHasItsDoubleFrameSeparatorsAndTexts) {
@@ -150,7 +149,7 @@ TEST_F(BoardScreen, CapturesPanelHasItsDoubleFrameSeparatorsAndTexts) {
 TEST_F(BoardScreen, ThreeDigitCountsStayInsideTheirHalvesOfThePanel) {
     session.blackCaptures = 888;
     session.whiteCaptures = 888;
-    showCaptures(screen, session);
+    showCaptures(screen, session.blackCaptures, session.whiteCaptures);
     EXPECT_EQ(cellText(7, 67, 5), " 888 ");
     EXPECT_EQ(cellText(7, 75, 5), " 888 ");
     // The separator and the inner frame are untouched; the digits' pixels lie between them.

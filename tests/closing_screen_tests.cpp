@@ -147,11 +147,7 @@ Rect cells(int row, int column, int length) {
 
 // The characters of a snapshot row from column, length cells long.
 std::string textAt(const test_support::Snapshot& snap, int row, int column, int length) {
-    std::string out;
-    for (int c = column; c < column + length; ++c) {
-        out.push_back(static_cast<char>(snap.cell(row, c).code));
-    }
-    return out;
+    return snap.text(row, column, length);
 }
 
 const Rect RightEye{365, 57, 430, 93};

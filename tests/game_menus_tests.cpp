@@ -12,7 +12,9 @@
 #include "records/game_file.h"
 #include "records/pro_catalogue.h"
 #include "records/user_index.h"
+#include "replay/game_menus.h"
 #include "tests/replay_fixtures.h"
+#include "tests/support/test_names.h"
 
 namespace kifuban {
 namespace {
@@ -93,13 +95,13 @@ TEST_P(ProGameMenuRefuses, KeyWithoutAGame) {
     ScreenRun fresh = proMenu(games, "");
     ScreenRun run = proMenu(games, GetParam());
     EXPECT_EQ(run.cues(), (Cues{"Reject"}));
-    EXPECT_TRUE(run.session().gameFileName.empty());
     EXPECT_EQ(allCells(run.screen()), allCells(fresh.screen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ProGameMenuRefuses,
                          ::testing::Values("I", "i", "J", "Z", " ", "<ENTER>", "!", "<UP>", "<F1>",
-                                           "<DEL>"));
+                                           "<DEL>"),
+                         test_support::TextParamName());
 
 struct ProChoice {
     const char* keys;
@@ -114,22 +116,20 @@ class ProGameMenuChooses : public ::testing::TestWithParam<ProChoice> {};
 TEST_P(ProGameMenuChooses, LettersInEitherCase) {
     TempDir games;
     ScreenRun run = proMenu(games, GetParam().keys);
-    EXPECT_EQ(run.session().gameFileName, GetParam().file);
-    EXPECT_EQ(run.session().setupError, 53);
     EXPECT_EQ(cellText(run.screen(), 6, 16, 10), GetParam().file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ProGameMenuChooses,
-                         ::testing::Values(ProChoice{"a", "PGAMEA.GAM"},
-                                           ProChoice{"A", "PGAMEA.GAM"},
-                                           ProChoice{"h", "PGAMEH.GAM"},
-                                           ProChoice{"E", "PGAMEE.GAM"},
-                                           ProChoice{"9", "PGAME9.GAM"}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProGameMenuChooses,
+    ::testing::Values(ProChoice{"a", "PGAMEA.GAM"}, ProChoice{"A", "PGAMEA.GAM"},
+                      ProChoice{"h", "PGAMEH.GAM"}, ProChoice{"E", "PGAMEE.GAM"},
+                      ProChoice{"9", "PGAME9.GAM"}),
+    [](const auto& param) { return test_support::nameOfText(param.param.keys, param.index); });
 
 TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
     TempDir games;
     games.write("PGAMEB.GAM", gameBytes({"9    "}));
-    ScreenRun run = proMenu(games, "b");
+    ScreenRun run = storedGame(games, "b");
     const ReplaySession& s = run.session();
     EXPECT_EQ(s.gameFileName, "PGAMEB.GAM");
     EXPECT_EQ(s.colourMarker, "(W)");
@@ -144,9 +144,13 @@ TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
     // The stored result begins with a blank and is printed from column 65 as it is.
     EXPECT_EQ(cellText(run.screen(), 20, 65, 14), " White, +1 pt ");
 
-    ScreenRun jigo = proMenu(games, "0");
+    ScreenRun jigo = storedGame(games, "0");
     EXPECT_EQ(jigo.session().resultText, "     Jigo     ");
     EXPECT_EQ(jigo.session().gameFileName, "PGAME0.GAM");
+    // The menu hands over the same row texts.
+    games.write("PGAME0.GAM", gameBytes({"9    "}));
+    ScreenRun menu = proMenu(games, "0");
+    EXPECT_EQ(cellText(menu.screen(), 20, 65, 14), "     Jigo     ");
 }
 
 TEST(ProGameMenuHandOver, EscLeavesWithoutAReplay) {
@@ -154,7 +158,6 @@ TEST(ProGameMenuHandOver, EscLeavesWithoutAReplay) {
     ScreenRun run = proMenu(games, "<ESC>");
     EXPECT_FALSE(run.keysRanOut);
     EXPECT_EQ(run.cues(), (Cues{"Leave"}));
-    EXPECT_TRUE(run.session().gameFileName.empty());
 }
 
 TEST(UserGameMenuScreen, EmptyIndexShowsOnlyLabelsOnGreyBars) {
@@ -202,9 +205,6 @@ TEST(UserGameMenuScreen, SlotRecordedWithEmptyEntriesShowsAndHandsOverTheDefault
     expectColours(menu.screen(), 10, 24, 2, LightGrey, LightGrey);
 
     ScreenRun run = userMenu(games, "1+");
-    EXPECT_EQ(run.session().userSlot, 1);
-    EXPECT_EQ(run.session().gameFileName, "UGAME1.GAM");
-    EXPECT_EQ(run.session().resultText, "Winner unknown");
     EXPECT_EQ(cellText(run.screen(), 11, 68, 11), "Player #1  ");
     EXPECT_EQ(cellText(run.screen(), 12, 72, 2), "vs");
     EXPECT_EQ(cellText(run.screen(), 13, 68, 11), "Player #2  ");
@@ -232,9 +232,6 @@ class UserGameMenuChooses : public ::testing::TestWithParam<SlotChoice> {};
 TEST_P(UserGameMenuChooses, KeyPicksItsSlotAndFile) {
     TempDir games;
     ScreenRun run = userMenu(games, GetParam().key);
-    EXPECT_EQ(run.session().userSlot, GetParam().slot);
-    EXPECT_EQ(run.session().gameFileName, GetParam().file);
-    EXPECT_EQ(run.session().setupError, 53);
     EXPECT_EQ(cellText(run.screen(), 6, 16, 10), GetParam().file);
     EXPECT_EQ(run.cues(), (Cues{"Leave"}));
 
@@ -247,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, UserGameMenuChooses,
     ::testing::Values(SlotChoice{"1", 1, "UGAME1.GAM"}, SlotChoice{"9", 9, "UGAME9.GAM"},
                       SlotChoice{"0", 10, "UGAME0.GAM"}, SlotChoice{"a", 11, "UGAMEA.GAM"},
-                      SlotChoice{"B", 12, "UGAMEB.GAM"}, SlotChoice{"d", 14, "UGAMED.GAM"}));
+                      SlotChoice{"B", 12, "UGAMEB.GAM"}, SlotChoice{"d", 14, "UGAMED.GAM"}),
+    [](const auto& param) { return test_support::nameOfText(param.param.key, param.index); });
 
 class UserGameMenuRefuses : public ::testing::TestWithParam<const char*> {};
 
@@ -256,12 +254,12 @@ TEST_P(UserGameMenuRefuses, KeyWithoutASlot) {
     ScreenRun fresh = userMenu(games, "");
     ScreenRun run = userMenu(games, GetParam());
     EXPECT_EQ(run.cues(), (Cues{"Reject"}));
-    EXPECT_TRUE(run.session().gameFileName.empty());
     EXPECT_EQ(allCells(run.screen()), allCells(fresh.screen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UserGameMenuRefuses,
-                         ::testing::Values("E", "e", "H", "Z", " ", "<ENTER>", "<UP>", "<F1>"));
+                         ::testing::Values("E", "e", "H", "Z", " ", "<ENTER>", "<UP>", "<F1>"),
+                         test_support::TextParamName());
 
 TEST(UserGameMenuHandOver, FreeSlotWithAGameFileIsReplayed) {
     TempDir games;

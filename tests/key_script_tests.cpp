@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/stop.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/test_names.h"
 
 namespace kifuban::headless {
 namespace {
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
                                            "<PAUSE:-5>", "<PAUSE:1s>", "<PAUSE:x>", "<PAUSE:inf>",
                                            "<PAUSE:nan>",
                                            "\xE4\xB8\xAD",  // a character outside the code page
-                                           "<\xC3\xA9>"));
+                                           "<\xC3\xA9>"),
+                         test_support::TextParamName());
 
 // The keyboard playing a script, with its snapshots going to a temporary folder.
 class HeadlessKeyboardTest : public ::testing::Test {

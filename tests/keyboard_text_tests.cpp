@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "tests/support/screen_text.h"
 
 namespace kifuban {
 namespace {
@@ -105,11 +106,7 @@ TEST(ReadKey, GivesTheCharacterOrNulForKeysWithout) {
 }
 
 std::string rowText(const Screen& screen, int row, int from, int count) {
-    std::string text;
-    for (int column = from; column < from + count; ++column) {
-        text.push_back(static_cast<char>(screen.cell(row, column).code));
-    }
-    return text;
+    return test_support::cellText(screen, row, from, count);
 }
 
 struct LineCase {

@@ -11,10 +11,15 @@
 #include "frame/program.h"
 #include "frame/texts.h"
 #include "platform/stop.h"
+#include "recorder/recorder.h"
+#include "replay/game_menus.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/test_names.h"
 
 namespace kifuban {
 namespace {
+
+const MainMenuChoices TheChoices{ProGameMenu, UserGameMenu, RecordNewGame};
 
 using test_support::HeadlessProgram;
 using test_support::readFile;
@@ -73,7 +78,7 @@ class ExpectedMenu {
 // Runs the main menu until the keys run out or the program ends.
 void runMenu(HeadlessProgram& run) {
     try {
-        MainMenu(run.program());
+        MainMenu(run.program(), TheChoices);
     } catch (const InputExhausted&) {
     } catch (const ProgramEnd&) {
     }
@@ -209,7 +214,8 @@ TEST_P(RefusedKeys, LeaveTheScreenUnchangedAndBuzz) {
 INSTANTIATE_TEST_SUITE_P(Table, RefusedKeys,
                          ::testing::Values("x", "X", "0", "4", "9", " ", "<ENTER>", "<TAB>", "<BS>",
                                            "<UP>", "<DOWN>", "<LEFT>", "<RIGHT>", "<F1>", "<F10>",
-                                           "<HOME>", "<DEL>", "<LT>", "\xC3\xA9"));
+                                           "<HOME>", "<DEL>", "<LT>", "\xC3\xA9"),
+                         test_support::TextParamName());
 
 TEST(MainMenuKeys, ARefusedKeyBuzzesFor112Then176Then1Units) {
     HeadlessProgram run("q");
@@ -253,13 +259,16 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuChoices,
                          ::testing::Values(ChoiceCase{"1", {570, 615, 32000}},
                                            ChoiceCase{"2", {570, 615, 32000}},
                                            ChoiceCase{"3", {570, 615, 32000}},
-                                           ChoiceCase{"<ESC>", {200, 5000, 1000, 2100, 5000}}));
+                                           ChoiceCase{"<ESC>", {200, 5000, 1000, 2100, 5000}}),
+                         [](const auto& param) {
+                             return test_support::nameOfText(param.param.keys, param.index);
+                         });
 
 TEST(MainMenuKeys, EscClacksWithItsPauseAndLeavesTheMenu) {
     HeadlessProgram run("<ESC>");
     bool ended = false;
     try {
-        MainMenu(run.program());
+        MainMenu(run.program(), TheChoices);
     } catch (const ProgramEnd&) {
         ended = true;
     } catch (const InputExhausted&) {

@@ -24,11 +24,7 @@ int columnsOf(const Snapshot& snap) {
 
 // The characters of a row from column, length cells long.
 std::string textAt(const Snapshot& snap, int row, int column, int length) {
-    std::string out;
-    for (int c = column; c < column + length; ++c) {
-        out.push_back(static_cast<char>(snap.cell(row, c).code));
-    }
-    return out;
+    return snap.text(row, column, length);
 }
 
 // Every screen in one run: a snapshot before each dismissing key, and the main menu after.

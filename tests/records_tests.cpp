@@ -9,12 +9,12 @@
 #include "records/game_file.h"
 #include "records/move_record.h"
 #include "records/user_index.h"
-#include "scratch_folder.h"
+#include "tests/support/headless_run.h"
 
 namespace kifuban {
 namespace {
 
-using kifuban::testing::ScratchFolder;
+using kifuban::test_support::TempDir;
 
 // The five text bytes of a record, NUL bytes shown as dots for readable failures.
 std::string text(const MoveRecord& record) {
@@ -89,7 +89,7 @@ TEST(GameFileNames, StoredAndUserGamesHaveTheirKeyInTheName) {
 
 class GameFile : public ::testing::Test {
   protected:
-    ScratchFolder folder;
+    TempDir folder;
     RecordFiles files{folder.path()};
 };
 

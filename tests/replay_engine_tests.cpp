@@ -10,6 +10,7 @@
 #include "frame/screens.h"
 #include "platform/colours.h"
 #include "records/game_file.h"
+#include "replay/game_menus.h"
 #include "tests/replay_fixtures.h"
 
 namespace kifuban {
@@ -40,7 +41,7 @@ bool sameBoard(const Picture& a, const Picture& b) {
 TEST(ReplayEntry, GameWithoutHandicapShowsFirstMoveAndNextMoveTwo) {
     TempDir games;
     games.write("PGAME1.GAM", gameBytes({"B0505", "W0607", "B0708", "9    "}));
-    ScreenRun run = proMenu(games, "1");
+    ScreenRun run = storedGame(games, "1");
     ASSERT_TRUE(run.keysRanOut);
     EXPECT_EQ(run.screen().mode(), VideoMode::Graphics);
     EXPECT_EQ(nextMoveLine(run.screen()), "Next Move = 2 ");
@@ -51,13 +52,13 @@ TEST(ReplayEntry, GameWithoutHandicapShowsFirstMoveAndNextMoveTwo) {
     EXPECT_EQ(run.cues(), (Cues{"Accept"}));
 
     // The first move of a game without handicap cannot be taken back.
-    ScreenRun refused = proMenu(games, "1-");
+    ScreenRun refused = storedGame(games, "1-");
     EXPECT_EQ(refused.cues(), (Cues{"Accept", "Reject"}));
     EXPECT_EQ(refused.screen().picture(), run.screen().picture());
     EXPECT_EQ(refused.session().recordNumber, 1);
 
     // Keys the loop does not know, those without a character among them, do nothing at all.
-    ScreenRun ignored = proMenu(games, "1x9<UP><F1><ENTER> =");
+    ScreenRun ignored = storedGame(games, "1x9<UP><F1><ENTER> =");
     ASSERT_TRUE(ignored.keysRanOut);
     EXPECT_EQ(ignored.cues(), (Cues{"Accept"}));
     EXPECT_EQ(ignored.screen().picture(), run.screen().picture());
@@ -78,7 +79,7 @@ TEST(ReplayEntry, HandicapStonesComeWithWhitesFirstMoveAndStay) {
     EXPECT_EQ(nextMoveLine(first.screen()), "Next Move = 2 ");
     EXPECT_EQ(first.cues(), (Cues{"Accept"}));  // handicap stones are silent, sound is off
 
-    ScreenRun back = proMenu(games, "1-");
+    ScreenRun back = storedGame(games, "1-");
     const Picture& after = back.screen().picture();
     EXPECT_EQ(pointShows(after, 5, 11), PointShows::Empty);
     for (auto [c, r] : {std::pair{3, 3}, {17, 17}, {3, 17}}) {
@@ -87,7 +88,7 @@ TEST(ReplayEntry, HandicapStonesComeWithWhitesFirstMoveAndStay) {
     EXPECT_EQ(nextMoveLine(back.screen()), "Next Move = 1 ");
     EXPECT_EQ(back.cues(), (Cues{"Accept"}));
 
-    ScreenRun again = proMenu(games, "1--");
+    ScreenRun again = storedGame(games, "1--");
     EXPECT_EQ(again.cues(), (Cues{"Accept", "Reject"}));
     EXPECT_EQ(again.screen().picture(), after);
     EXPECT_EQ(again.session().recordNumber, back.session().recordNumber);
@@ -100,7 +101,7 @@ const std::string ThreeCaptures = gameBytes({"B0505", "W0606", "B0707", "W0808",
 TEST(ReplayCaptures, ForwardErasesAllThreeWithAClackEach) {
     TempDir games;
     games.write("PGAME1.GAM", ThreeCaptures);
-    ScreenRun run = proMenu(games, "1++++++");
+    ScreenRun run = storedGame(games, "1++++++");
     const Picture& board = run.screen().picture();
     for (auto [c, r] : {std::pair{6, 6}, {8, 8}, {13, 13}}) {
         EXPECT_EQ(pointShows(board, c, r), PointShows::Empty) << c << "," << r;
@@ -119,7 +120,7 @@ TEST(ReplayCaptures, BackupPutsTheStonesBackAndTakesTheMoveAway) {
     TempDir games;
     games.write("PGAME1.GAM", ThreeCaptures);
     ScreenRun before = proMenu(games, "1+++++");
-    ScreenRun run = proMenu(games, "1++++++-");
+    ScreenRun run = storedGame(games, "1++++++-");
     const Picture& board = run.screen().picture();
     for (auto [c, r] : {std::pair{6, 6}, {8, 8}, {13, 13}}) {
         EXPECT_EQ(pointShows(board, c, r), PointShows::WhiteStone) << c << "," << r;
@@ -169,10 +170,10 @@ TEST_P(ReplayTwoBackups, SecondBackupPutsBackTheColourOfTheMoveTakenBack) {
     TempDir games;
     games.write("PGAME1.GAM", twoCaptureGame(swap));
 
-    ScreenRun shown = proMenu(games, "1+++");
+    ScreenRun shown = storedGame(games, "1+++");
     EXPECT_EQ(shown.session().blackCaptures + shown.session().whiteCaptures, 3);
 
-    ScreenRun once = proMenu(games, "1+++-");
+    ScreenRun once = storedGame(games, "1+++-");
     const Picture& one = once.screen().picture();
     EXPECT_EQ(pointShows(one, 5, 5), first);
     EXPECT_EQ(pointShows(one, 7, 7), first);
@@ -182,7 +183,7 @@ TEST_P(ReplayTwoBackups, SecondBackupPutsBackTheColourOfTheMoveTakenBack) {
     EXPECT_EQ(swap ? once.session().whiteCaptures : once.session().blackCaptures, 1);
     EXPECT_EQ(swap ? once.session().blackCaptures : once.session().whiteCaptures, 0);
 
-    ScreenRun twice = proMenu(games, "1+++--");
+    ScreenRun twice = storedGame(games, "1+++--");
     const Picture& two = twice.screen().picture();
     EXPECT_EQ(pointShows(two, 5, 5), first);
     EXPECT_EQ(pointShows(two, 6, 6), second);
@@ -199,6 +200,25 @@ INSTANTIATE_TEST_SUITE_P(Colours, ReplayTwoBackups,
                                            TwoBackups{"WhiteCapturesFirst", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// An imported game skips passes, so two moves of one colour can follow each other: here
+// White's 1515 follows White's 0102, which captured Black's stone at 0101. Taking both back
+// must put that stone back black and lower White's count, as the capturing record says.
+TEST(ReplayBackup, CapturesComeBackOppositeToTheirMoverWhenColoursDoNotAlternate) {
+    TempDir games;
+    games.write("PGAME1.GAM",
+                gameBytes({"B0101", "W0201", "B1010", "W0102", "E0101", "W1515", "9    "}));
+    ScreenRun run = storedGame(games, "1++++--");
+    const Picture& picture = run.screen().picture();
+    EXPECT_EQ(pointShows(picture, 1, 1), PointShows::BlackStone);
+    EXPECT_EQ(pointShows(picture, 1, 2), PointShows::Empty);
+    EXPECT_EQ(pointShows(picture, 15, 15), PointShows::Empty);
+    EXPECT_EQ(run.session().blackCaptures, 0);
+    EXPECT_EQ(run.session().whiteCaptures, 0);
+    EXPECT_EQ(cellText(run.screen(), 7, 67, 3), " 0 ");
+    EXPECT_EQ(cellText(run.screen(), 7, 75, 3), " 0 ");
+    EXPECT_EQ(picture, storedGame(games, "1++").screen().picture());
+}
+
 TEST(ReplaySound, StoneClicksOnlyForMovesWithoutCapturesAndStaysOnForTheNextGame) {
     TempDir games;
     games.write("PGAME1.GAM", twoCaptureGame(false));
@@ -206,13 +226,13 @@ TEST(ReplaySound, StoneClicksOnlyForMovesWithoutCapturesAndStaysOnForTheNextGame
     // clack is heard. ESC, and the next replay's first move clicks; O silences move 2.
     ScreenRun run = proMenu(games, "1s++<ESC>1o+");
     EXPECT_EQ(run.cues(), (Cues{"Accept", "Stone", "Clack", "Leave", "Accept", "Stone"}));
-    EXPECT_FALSE(run.session().replaySoundOn);
+    EXPECT_FALSE(run.program().betweenGames.replaySoundOn);
 
     // The capital letters work the same way.
     games.write("PGAME2.GAM", gameBytes({"B0505", "W0606", "B0707", "W0808", "9    "}));
-    ScreenRun capitals = proMenu(games, "2S+O+");
+    ScreenRun capitals = storedGame(games, "2S+O+");
     EXPECT_EQ(capitals.cues(), (Cues{"Accept", "Stone"}));
-    EXPECT_FALSE(capitals.session().replaySoundOn);
+    EXPECT_FALSE(capitals.program().betweenGames.replaySoundOn);
 }
 
 TEST(ReplaySound, LastMoveBeforeTheEndOfTheFileClicks) {
@@ -263,8 +283,8 @@ class ReplayBadRecord : public ::testing::TestWithParam<BadTail> {};
 TEST_P(ReplayBadRecord, EndsTheGameWithTheResultPanel) {
     TempDir games;
     games.write("PGAME1.GAM", GetParam().bytes);
-    ScreenRun shown = proMenu(games, "1+");
-    ScreenRun ended = proMenu(games, "1++");
+    ScreenRun shown = storedGame(games, "1+");
+    ScreenRun ended = storedGame(games, "1++");
     EXPECT_EQ(cellText(ended.screen(), 19, 66, 12), "-- Result --");
     EXPECT_TRUE(sameBoard(ended.screen().picture(), shown.screen().picture()));
     EXPECT_EQ(ended.session().nextMoveNumber, 3);
@@ -307,7 +327,7 @@ void expectLines(const Screen& screen, const std::vector<Line>& lines) {
 
 TEST(ReplayOpenFailure, MissingFileShowsFileMissingScreenThenTheMenu) {
     TempDir games;
-    ScreenRun run = proMenu(games, "1");
+    ScreenRun run = storedGame(games, "1");
     ASSERT_TRUE(run.keysRanOut);
     EXPECT_EQ(run.screen().mode(), VideoMode::Text80);
     EXPECT_EQ(run.session().setupError, 53);
@@ -341,7 +361,7 @@ TEST(ReplayOpenFailure, MissingFileShowsFileMissingScreenThenTheMenu) {
 TEST(ReplayOpenFailure, DirectoryNamedLikeTheGameShowsFileErrorScreenWithItsNumber) {
     TempDir games;
     std::filesystem::create_directory(games.path() / "PGAME2.GAM");
-    ScreenRun run = proMenu(games, "2");
+    ScreenRun run = storedGame(games, "2");
     ASSERT_TRUE(run.keysRanOut);
     const int error = run.session().setupError;
     EXPECT_NE(error, 0);

@@ -1,9 +1,11 @@
 // Small game files, cue names and board readers for the replay and menu tests.
 #pragma once
 
+#include <cctype>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +15,11 @@
 #include "platform/record_files.h"
 #include "platform/screen.h"
 #include "platform/stop.h"
+#include "records/pro_catalogue.h"
 #include "records/user_index.h"
+#include "replay/game_menus.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/screen_text.h"
 
 namespace kifuban::replay_test {
 
@@ -72,14 +77,7 @@ inline std::vector<std::string> cueNames(const std::vector<ToneLine>& tones) {
     return names;
 }
 
-// The text of len cells from (row, column).
-inline std::string cellText(const Screen& screen, int row, int column, int len) {
-    std::string text;
-    for (int c = column; c < column + len; ++c) {
-        text.push_back(static_cast<char>(screen.cell(row, c).code));
-    }
-    return text;
-}
+using test_support::cellText;
 
 enum class PointShows { Empty, BlackStone, WhiteStone, Other };
 
@@ -115,9 +113,15 @@ struct ScreenRun {
     std::unique_ptr<HeadlessProgram> headless;
     bool keysRanOut = false;
 
+    std::unique_ptr<ReplaySession> game = nullptr;  // the game replayed, for runs that replay one
+
     Program& program() { return headless->program(); }
     const Screen& screen() const { return headless->screen(); }
-    const ReplaySession& session() { return program().session; }
+    const ReplaySession& session() const {
+        if (!game)
+            throw std::logic_error("this run replayed no game of its own");
+        return *game;
+    }
     std::vector<std::string> cues() const { return cueNames(headless->toneLines()); }
 };
 
@@ -126,6 +130,23 @@ inline ScreenRun runScreen(const TempDir& games, std::string_view keys,
     ScreenRun run{std::make_unique<HeadlessProgram>(keys, games.path())};
     try {
         screen(run.program());
+    } catch (const InputExhausted&) {
+        run.keysRanOut = true;
+    }
+    return run;
+}
+
+// Replays one game as the menus do after a choice, with the session kept for the test to
+// read: keys[0] chooses the stored game (as in the stored-game menu), the rest drive the
+// replay. Unlike the menu, nothing is drawn after the replay returns.
+inline ScreenRun storedGame(const TempDir& games, std::string_view keys) {
+    const ProGameEntry* entry = findProGame(static_cast<char>(std::toupper(keys.at(0))));
+    if (entry == nullptr)
+        throw std::logic_error("no stored game has the key " + std::string(1, keys[0]));
+    ScreenRun run{std::make_unique<HeadlessProgram>(keys.substr(1), games.path())};
+    run.game = std::make_unique<ReplaySession>(run.program().betweenGames);
+    try {
+        replayProGame(run.program(), *run.game, *entry);
     } catch (const InputExhausted&) {
         run.keysRanOut = true;
     }

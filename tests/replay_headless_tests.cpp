@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/colours.h"
+#include "replay/game_menus.h"
 #include "tests/replay_fixtures.h"
 
 namespace kifuban {

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "frame/game_board.h"
 #include "frame/screens.h"
 #include "platform/colours.h"
 #include "platform/headless/key_script.h"
 #include "records/game_file.h"
 #include "records/user_index.h"
+#include "replay/board_panels.h"
+#include "replay/game_menus.h"
 #include "replay/replay_engine.h"
 #include "tests/replay_fixtures.h"
 
@@ -130,13 +133,14 @@ TEST(ResultPanelScreen, ClosesTheGameFileBeforeTheLeavingCue) {
     headless::HeadlessKeyboard keyboard(headless::parseKeyScript("<ESC>"), screen, tones,
                                         out.path());
     Program program{screen, keyboard, tones, files};
-    program.session.gameFileName = "PGAME1.GAM";
-    program.session.resultText = " Black Resigns";
-    prepareGameBoard(program);
-    ASSERT_EQ(program.session.setupError, 0);
-    drawReplayLegend(program);
-    drawProHeader(program);
-    runReplay(program);
+    ReplaySession session(program.betweenGames);
+    session.gameFileName = "PGAME1.GAM";
+    session.resultText = " Black Resigns";
+    prepareGameBoard(program, session);
+    ASSERT_EQ(session.setupError, 0);
+    drawReplayLegend(program, session);
+    drawProHeader(program, session);
+    runReplay(program, session);
     ASSERT_FALSE(tones.heard.empty());
     EXPECT_EQ(tones.heard.front().frequency, 570);  // the AcceptCue of the board
     int leaveTones = 0;

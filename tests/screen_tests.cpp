@@ -6,17 +6,12 @@
 
 #include "platform/font.h"
 #include "platform/screen.h"
+#include "tests/support/screen_text.h"
 
 namespace kifuban {
 namespace {
 
-std::string rowText(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= screen.columns(); ++column) {
-        text.push_back(static_cast<char>(screen.cell(row, column).code));
-    }
-    return text;
-}
+using test_support::rowText;
 
 struct WrapCase {
     const char* label;

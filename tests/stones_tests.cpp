@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/stones.h"
+#include "frame/replay_session.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
 
@@ -29,21 +30,21 @@ class Stones : public ::testing::Test {
     void SetUp() override {
         session.mode = SessionMode::Create;
         drawEmptyBoard(screen);
-        drawCapturesPanel(screen, session);
+        drawCapturesPanel(screen);
         empty = screen.picture();
     }
     // locateRecord and drawStone for a record of this kind at p.
     void place(char kind, BoardPoint p) {
         session.currentRecord = recordAt(kind, p);
         locateRecord(session);
-        drawStone(screen, session);
+        drawStone(screen, session.currentPixel, session.drawColour);
     }
     // Takes a played stone back: drawn in the board colour, then the point repaired.
     void takeBack(BoardPoint p) {
         session.currentRecord = recordAt(kind::Black, p);
         locateRecord(session);
         session.drawColour = BoardColour;
-        drawStone(screen, session);
+        drawStone(screen, session.currentPixel, session.drawColour);
         clearPoint(screen, session);
     }
     int at(int x, int y) const { return screen.picture().at(x, y); }
@@ -61,7 +62,8 @@ class Stones : public ::testing::Test {
     }
 
     Screen screen;
-    ReplaySession session;
+    BetweenGames kept;
+    ReplaySession session{kept};
     Picture empty;
 };
 
@@ -82,19 +84,19 @@ TEST_F(Stones, LocateRecordSetsPixelColourAndLastStoneColourByKind) {
         {MoveRecord{}, {460, 334}, BoardColour, 'W'},
     };
     for (const Case& c : cases) {
-        session.lastStoneColour = 'W';
+        session.betweenGames.lastStoneColour = 'W';
         session.drawColour = -1;
         session.currentRecord = c.record;
         locateRecord(session);
         SCOPED_TRACE(std::string("kind ") + (c.record.kind ? c.record.kind : '0'));
         EXPECT_EQ(session.currentPixel, c.pixel);
         EXPECT_EQ(session.drawColour, c.colour);
-        EXPECT_EQ(session.lastStoneColour, c.lastStone);
+        EXPECT_EQ(session.betweenGames.lastStoneColour, c.lastStone);
     }
-    session.lastStoneColour = 'W';
+    session.betweenGames.lastStoneColour = 'W';
     session.currentRecord = recordAt('B', {3, 3});
     locateRecord(session);
-    EXPECT_EQ(session.lastStoneColour, 'B');
+    EXPECT_EQ(session.betweenGames.lastStoneColour, 'B');
 }
 
 TEST_F(Stones, StoneReachesElevenAcrossAndEightDown) {
@@ -199,7 +201,7 @@ TEST_F(Stones, ErasingACapturedStoneRepairsTheBoardAndCountsIt) {
     place(kind::Black, {2, 1});
     session.currentRecord = recordAt(kind::Erase, {1, 1});
     locateRecord(session);
-    drawStone(screen, session);
+    drawStone(screen, session.currentPixel, session.drawColour);
     clearPoint(screen, session);
     EXPECT_EQ(session.blackCaptures, 1);
     EXPECT_EQ(session.whiteCaptures, 0);
@@ -243,10 +245,10 @@ TEST_F(Stones, ClearPointCountsOnlyEraseRecordsForTheLastStoneColour) {
                      std::string(1, c.lastStone ? c.lastStone : '0'));
         session.blackCaptures = 40;
         session.whiteCaptures = 7;
-        session.lastStoneColour = c.lastStone;
+        session.betweenGames.lastStoneColour = c.lastStone;
         session.currentRecord = recordAt(c.kind, {5, 5});
         locateRecord(session);
-        session.lastStoneColour = c.lastStone;
+        session.betweenGames.lastStoneColour = c.lastStone;
         clearPoint(screen, session);
         EXPECT_EQ(session.blackCaptures, 40 + c.black);
         EXPECT_EQ(session.whiteCaptures, 7 + c.white);
@@ -258,40 +260,20 @@ TEST_F(Stones, ClearPointCountsOnlyEraseRecordsForTheLastStoneColour) {
     }
 }
 
-TEST_F(Stones, ReplayModeMovesTheNextMoveNumberForEveryRecordButErase) {
-    struct Case {
-        SessionMode mode;
-        char kind;
-        int colour;
-        int after;  // starting from 5
-    };
-    const Case cases[] = {
-        {SessionMode::Replay, kind::Black, Black, 6},
-        {SessionMode::Replay, kind::White, White, 6},
-        {SessionMode::Replay, kind::Black, BoardColour, 4},
-        {SessionMode::Replay, kind::White, BoardColour, 4},
-        {SessionMode::Replay, kind::Erase, BoardColour, 5},
-        {SessionMode::Replay, kind::Erase, White, 5},
-        {SessionMode::Create, kind::Black, Black, 5},
-        {SessionMode::Create, kind::White, BoardColour, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(1, c.kind) + " in colour " + std::to_string(c.colour));
-        drawEmptyBoard(screen);
-        session.mode = c.mode;
-        session.nextMoveNumber = 5;
-        session.currentRecord = recordAt(c.kind, {3, 3});
-        locateRecord(session);
-        session.drawColour = c.colour;
-        drawStone(screen, session);
-        EXPECT_EQ(session.nextMoveNumber, c.after);
-        if (c.after != 5) {
-            EXPECT_EQ(screen.cell(17, 76).code, ' ');
-            EXPECT_EQ(screen.cell(17, 77).code, '0' + c.after);
-            EXPECT_EQ(screen.cell(17, 78).code, ' ');
-            EXPECT_EQ(screen.cell(17, 77).fg, LightBlue);
-        } else {
-            EXPECT_EQ(screen.cell(17, 77).code, ' ');
+// The move number belongs to the replay: drawing or erasing a stone, of any record kind,
+// never prints into the move-number cells.
+TEST_F(Stones, DrawingAStoneLeavesTheMoveNumberAlone) {
+    const char kinds[] = {kind::Black, kind::White, kind::Erase, kind::Handicap};
+    for (const char k : kinds) {
+        for (const int colour : {int{Black}, int{White}, BoardColour}) {
+            SCOPED_TRACE(std::string(1, k) + " in colour " + std::to_string(colour));
+            drawEmptyBoard(screen);
+            session.currentRecord = recordAt(k, {3, 3});
+            locateRecord(session);
+            drawStone(screen, session.currentPixel, colour);
+            restorePoint(screen, session.currentPixel);
+            for (int column = 76; column <= 78; ++column)
+                EXPECT_EQ(screen.cell(17, column).code, ' ');
         }
     }
 }

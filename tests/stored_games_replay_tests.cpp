@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/game_board.h"
 #include "frame/program.h"
 #include "platform/headless/headless_tones.h"
 #include "platform/keyboard.h"
@@ -18,7 +19,9 @@
 #include "records/game_file.h"
 #include "records/move_record.h"
 #include "records/pro_catalogue.h"
+#include "replay/board_panels.h"
 #include "replay/replay_engine.h"
+#include "tests/replay_fixtures.h"
 #include "tests/support/headless_run.h"
 
 namespace kifuban {
@@ -85,37 +88,58 @@ int movesIn(const std::filesystem::path& file) {
     }
 }
 
+// Steps a game to its last move and back to its first: every "-" must give back exactly the
+// picture the same move showed going forward, and the counts must end at 0.
+void expectEveryBackupRestoresTheForwardPicture(const std::filesystem::path& games,
+                                                const std::string& name) {
+    SCOPED_TRACE(name);
+    const int moves = movesIn(games / name);
+    ASSERT_GT(moves, 1);
+    const auto steps = static_cast<std::size_t>(moves - 1);
+    Screen screen;
+    headless::HeadlessTones tones(nullptr);
+    PictureKeeper keys(std::string(steps, '+') + std::string(steps, '-'), screen);
+    RecordFiles files(games);
+    Program program{screen, keys, tones, files};
+    ReplaySession session(program.betweenGames);
+    keys.session = &session;
+    session.gameFileName = name;
+    prepareGameBoard(program, session);
+    ASSERT_EQ(session.setupError, 0);
+    drawReplayLegend(program, session);
+    drawProHeader(program, session);
+    EXPECT_THROW(runReplay(program, session), InputExhausted);
+    ASSERT_EQ(keys.pictures.size(), 2 * steps + 1);
+    for (std::size_t back = 1; back <= steps; ++back) {
+        ASSERT_EQ(keys.pictures[steps + back], keys.pictures[steps - back])
+            << "after " << back << " backups from move " << moves;
+    }
+    EXPECT_EQ(session.nextMoveNumber, 2);
+    EXPECT_EQ(session.blackCaptures, 0);
+    EXPECT_EQ(session.whiteCaptures, 0);
+}
+
 TEST(StoredGamesReplay, EveryBackupRestoresTheForwardPicture) {
     const std::filesystem::path games = std::filesystem::path(KIFUBAN_SOURCE_DIR) / "games";
     if (!std::filesystem::exists(games / "PGAME1.GAM"))
         GTEST_SKIP() << "no stored games here";
-    for (const ProGameEntry& entry : ProGameCatalogue) {
-        const std::string name = proGameFile(entry);
-        SCOPED_TRACE(name);
-        const int moves = movesIn(games / name);
-        ASSERT_GT(moves, 1);
-        const auto steps = static_cast<std::size_t>(moves - 1);
-        Screen screen;
-        headless::HeadlessTones tones(nullptr);
-        PictureKeeper keys(std::string(steps, '+') + std::string(steps, '-'), screen);
-        RecordFiles files(games);
-        Program program{screen, keys, tones, files};
-        keys.session = &program.session;
-        program.session.gameFileName = name;
-        prepareGameBoard(program);
-        ASSERT_EQ(program.session.setupError, 0);
-        drawReplayLegend(program);
-        drawProHeader(program);
-        EXPECT_THROW(runReplay(program), InputExhausted);
-        ASSERT_EQ(keys.pictures.size(), 2 * steps + 1);
-        for (std::size_t back = 1; back <= steps; ++back) {
-            ASSERT_EQ(keys.pictures[steps + back], keys.pictures[steps - back])
-                << "after " << back << " backups from move " << moves;
-        }
-        EXPECT_EQ(program.session.nextMoveNumber, 2);
-        EXPECT_EQ(program.session.blackCaptures, 0);
-        EXPECT_EQ(program.session.whiteCaptures, 0);
-    }
+    for (const ProGameEntry& entry : ProGameCatalogue)
+        expectEveryBackupRestoresTheForwardPicture(games, proGameFile(entry));
+}
+
+// Imported games where the colours do not alternate: a skipped pass leaves two moves of one
+// colour in a row, and captures follow either of them; and a handicap game whose first move
+// is White's, capturing at once.
+TEST(StoredGamesReplay, EveryBackupRestoresTheForwardPictureWhenColoursDoNotAlternate) {
+    const replay_test::TempDir games;
+    games.write("PGAME1.GAM", replay_test::gameBytes({"B0101", "W0201", "B1010", "W0102", "E0101",
+                                                      "W1515", "B0303", "B0404", "W0304", "W0502",
+                                                      "E0303", "B0203", "E0304", "9    "}));
+    games.write("PGAME2.GAM",
+                replay_test::gameBytes({"H0404", "H1616", "W0405", "W0403", "B0303", "W0503",
+                                        "W0304", "E0404", "B1010", "9    "}));
+    for (const char* name : {"PGAME1.GAM", "PGAME2.GAM"})
+        expectEveryBackupRestoresTheForwardPicture(games.path(), name);
 }
 
 }  // namespace

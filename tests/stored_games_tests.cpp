@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "board/board.h"
+#include "frame/game_board.h"
 #include "platform/stop.h"
 #include "records/pro_catalogue.h"
 #include "records/sgf_convert.h"
 #include "records/sgf_game.h"
+#include "replay/board_panels.h"
 #include "replay/replay_engine.h"
 #include "support/headless_run.h"
 
@@ -137,14 +139,15 @@ FinalPosition replayedPosition(const fs::path& games, const std::string& name) {
         moves += r.kind == kind::Black || r.kind == kind::White ? 1 : 0;
     test_support::HeadlessProgram run(std::string(moves - 1, '+'), games);
     Program& program = run.program();
-    program.session.gameFileName = name;
-    prepareGameBoard(program);
-    if (program.session.setupError != 0)
+    ReplaySession session(program.betweenGames);
+    session.gameFileName = name;
+    prepareGameBoard(program, session);
+    if (session.setupError != 0)
         throw std::runtime_error(name + ": the replay could not open the game");
-    drawReplayLegend(program);
-    drawProHeader(program);
-    EXPECT_THROW(runReplay(program), InputExhausted) << name;
-    EXPECT_EQ(program.session.nextMoveNumber, static_cast<int>(moves) + 1) << name;
+    drawReplayLegend(program, session);
+    drawProHeader(program, session);
+    EXPECT_THROW(runReplay(program, session), InputExhausted) << name;
+    EXPECT_EQ(session.nextMoveNumber, static_cast<int>(moves) + 1) << name;
 
     FinalPosition position;
     const Picture& picture = run.screen().picture();
@@ -159,8 +162,8 @@ FinalPosition replayedPosition(const fs::path& games, const std::string& name) {
                                         : '?';
         }
     }
-    position.takenByBlack = program.session.blackCaptures;
-    position.takenByWhite = program.session.whiteCaptures;
+    position.takenByBlack = session.blackCaptures;
+    position.takenByWhite = session.whiteCaptures;
     return position;
 }
 

@@ -16,12 +16,12 @@
 #include "programs/program_entry.h"
 #include "records/game_file.h"
 #include "records/user_index.h"
-#include "scratch_folder.h"
+#include "tests/support/headless_run.h"
 
 namespace kifuban {
 namespace {
 
-using kifuban::testing::ScratchFolder;
+using kifuban::test_support::TempDir;
 using Texts = std::array<std::string, 4>;  // player 1, player 2, date, winner
 
 std::string record(const Texts& t) {
@@ -161,7 +161,7 @@ std::vector<IndexCase> indexCases() {
 TEST(UserIndexFile, LoadsWritesAndReloadsAsTheCasesSay) {
     for (const IndexCase& c : indexCases()) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        TempDir folder;
         if (c.file)
             folder.write(IndexFileName, *c.file);
         RecordFiles files{folder.path()};
@@ -200,7 +200,7 @@ TEST(UserIndexFile, LoadsWritesAndReloadsAsTheCasesSay) {
 }
 
 TEST(UserIndexFile, AFullIndexRefusesAWriteAndKeepsTheFile) {
-    ScratchFolder folder;
+    TempDir folder;
     std::string full;
     for (int n = 1; n <= UserSlots; ++n)
         full += record({"Player" + std::to_string(n), "x", "y", "z"});
@@ -215,7 +215,7 @@ TEST(UserIndexFile, AFullIndexRefusesAWriteAndKeepsTheFile) {
 }
 
 TEST(UserIndexFile, AFolderNamedUfileStopsTheProgramWithAReportNamingIt) {
-    ScratchFolder folder;
+    TempDir folder;
     std::filesystem::create_directory(folder.path() / IndexFileName);
     RecordFiles files{folder.path()};
     UserIndex index;
@@ -236,7 +236,7 @@ TEST(UserIndexFile, AFolderNamedUfileStopsTheProgramWithAReportNamingIt) {
 }
 
 TEST(UserIndexFile, StartUpCreatesAMissingIndexAndLeavesAnExistingOneAlone) {
-    ScratchFolder folder;
+    TempDir folder;
     const std::string dir = folder.path().string();
     const std::vector<std::string_view> args{"--dir", dir, "--out", dir, "--keys", "abc"};
     std::ostringstream err;

@@ -52,12 +52,12 @@ std::optional<Key> mapKeyDown(SDL_Keycode keycode, std::uint16_t modifiers) {
         case SDLK_RETURN:
         case SDLK_RETURN2:
         case SDLK_KP_ENTER:
-            return character(13);
+            return character(static_cast<std::uint8_t>(CrChar));
         case SDLK_ESCAPE:
-            return character(27);
+            return character(static_cast<std::uint8_t>(EscChar));
         case SDLK_BACKSPACE:
         case SDLK_KP_BACKSPACE:
-            return character(8);
+            return character(static_cast<std::uint8_t>(BsChar));
         case SDLK_TAB:
         case SDLK_KP_TAB:
             return character(9);

@@ -51,6 +51,10 @@ fs::path TempDir::write(const std::string& name, std::string_view bytes) const {
     return file;
 }
 
+std::string TempDir::read(const std::string& name) const {
+    return readFile(path_ / name);
+}
+
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)

@@ -48,6 +48,8 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
     // Writes a file (binary) into the folder and returns its path.
     std::filesystem::path write(const std::string& name, std::string_view bytes) const;
+    // The whole content of a file in the folder; throws std::runtime_error when unreadable.
+    std::string read(const std::string& name) const;
 
   private:
     std::filesystem::path path_;
@@ -86,6 +88,13 @@ struct Snapshot {
     std::vector<std::vector<SnapCell>> cells;  // cells[row - 1][col - 1]
     const SnapCell& cell(int row, int col) const {
         return cells.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(col - 1));
+    }
+    // The characters of `length` cells from (row, col) on.
+    std::string text(int row, int col, int length) const {
+        std::string out;
+        for (int c = col; c < col + length; ++c)
+            out.push_back(static_cast<char>(cell(row, c).code));
+        return out;
     }
 };
 // Parses a snapshot's json and checks its shape strictly: exactly the keys mode, cursor
