@@ -38,4 +38,22 @@ KifubanCommand parseKifubanCommand(std::span<const std::string_view> args) {
     return command;
 }
 
+HeadlessCommand splitHeadlessCommand(std::span<const std::string_view> args) {
+    HeadlessCommand command;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool takesValue =
+            arg == "--dir" || arg == "--out" || arg == "--keys" || arg == "--keys-file";
+        if (takesValue && i + 1 < args.size()) {
+            command.runnerArgs.push_back(arg);
+            command.runnerArgs.push_back(args[++i]);
+        } else if (!command.gameFile && !arg.empty() && !arg.starts_with("-")) {
+            command.gameFile = std::string(arg);
+        } else {
+            command.runnerArgs.push_back(arg);
+        }
+    }
+    return command;
+}
+
 }  // namespace kifuban

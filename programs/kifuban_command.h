@@ -26,4 +26,13 @@ struct KifubanCommand {
 // BadUsage. After "--" every argument is a file.
 KifubanCommand parseKifubanCommand(std::span<const std::string_view> args);
 
+// kifuban-headless [runner's options] [GAME.sgf]: the game file taken out of the arguments,
+// and the rest for the runner. Only an argument that no option takes as its value, and that
+// does not start with "-", is the game file; the first such one.
+struct HeadlessCommand {
+    std::vector<std::string_view> runnerArgs;
+    std::optional<std::string> gameFile;
+};
+HeadlessCommand splitHeadlessCommand(std::span<const std::string_view> args);
+
 }  // namespace kifuban

@@ -65,5 +65,27 @@ TEST(KifubanCommand, TheUsageIsOneLine) {
     EXPECT_NE(KifubanUsage.find("--dir DIR"), std::string_view::npos);
 }
 
+TEST(HeadlessCommand, TakesTheGameFileOutAndLeavesTheRestToTheRunner) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::vector<std::string_view> runnerArgs;
+        std::optional<std::string> gameFile;
+    };
+    const Case cases[] = {
+        {{"--dir", "d", "--keys", "x"}, {"--dir", "d", "--keys", "x"}, std::nullopt},
+        {{"--dir", "d", "g.sgf", "--keys", "x"}, {"--dir", "d", "--keys", "x"}, "g.sgf"},
+        {{"g.sgf", "--out", "o"}, {"--out", "o"}, "g.sgf"},
+        {{"--keys", "abc.sgf"}, {"--keys", "abc.sgf"}, std::nullopt},  // a value, not a file
+        {{"a.sgf", "b.sgf"}, {"b.sgf"}, "a.sgf"},  // the runner refuses the second
+        {{"--bogus", "g.sgf"}, {"--bogus"}, "g.sgf"},
+        {{"--dir"}, {"--dir"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const HeadlessCommand command = splitHeadlessCommand(c.args);
+        EXPECT_EQ(command.runnerArgs, c.runnerArgs) << c.args.size();
+        EXPECT_EQ(command.gameFile, c.gameFile) << c.args.size();
+    }
+}
+
 }  // namespace
 }  // namespace kifuban
