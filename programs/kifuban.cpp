@@ -1,5 +1,7 @@
-// kifuban: the program in a real window, in its games folder.
+// kifuban: the program in a real window, in its games folder; with an SGF file named, that
+// game's replay straight after the opening screens.
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -7,12 +9,17 @@
 #include "platform/sdl/sdl_main.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
+#include "programs/open_sgf.h"
 #include "programs/program_entry.h"
 
 int main(int argc, char** argv) {
     using kifuban::KifubanCommand;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const KifubanCommand command = kifuban::parseKifubanCommand(args);
+    KifubanCommand command = kifuban::parseKifubanCommand(args);
+    if (command.action == KifubanCommand::Action::Run && command.files.size() > 1) {
+        command.action = KifubanCommand::Action::BadUsage;
+        command.problem = "give one game file at most";
+    }
     switch (command.action) {
         case KifubanCommand::Action::Help:
             std::cout << kifuban::KifubanUsage << "\n";
@@ -26,10 +33,21 @@ int main(int argc, char** argv) {
         case KifubanCommand::Action::Run:
             break;
     }
-    for (const std::string& file : command.files)
-        std::cerr << "kifuban: ignoring '" << file << "': the program opens no game files\n";
 
+    // The game is converted before anything else, so that a file that cannot be converted
+    // is reported before a window opens.
+    std::optional<kifuban::OpenedSgf> opened;
     kifuban::GamesFolder games;
+    try {
+        if (!command.files.empty()) {
+            opened = kifuban::openSgfFile(command.files.front());
+            for (const std::string& warning : opened->warnings)
+                std::cerr << warning << "\n";
+        }
+    } catch (const kifuban::FatalError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
     try {
         games = kifuban::prepareGamesFolder(command.dir);
     } catch (const kifuban::FatalError& e) {
@@ -39,5 +57,10 @@ int main(int argc, char** argv) {
     if (games.storedGames.empty())
         std::cerr << "kifuban: the stored games were not found; none is copied into "
                   << games.folder.string() << "\n";
+    if (opened) {
+        return kifuban::sdl::runSdl(games.folder, std::cerr, [&opened](kifuban::Services& s) {
+            kifuban::runKifubanWithGame(s, *opened);
+        });
+    }
     return kifuban::sdl::runSdl(games.folder, std::cerr, kifuban::runKifuban);
 }
