@@ -102,7 +102,7 @@ TEST(OpenSgf, AFileThatCannotBeConvertedStopsAtOnceWithTheConvertersLine) {
         {"not SGF", "hello"},
         {"a small board", "(;GM[1]SZ[9];B[aa])"},
         {"White set up", "(;GM[1]AW[aa];B[bb])"},
-        {"unfinished", "(;GM[1];B[aa]"},
+        {"a stone on a stone", "(;GM[1];B[aa];W[aa])"},
         {"missing", nullptr},
     };
     for (const Case& c : cases) {
