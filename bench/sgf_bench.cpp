@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "records/sgf_convert.h"
-#include "records/sgf_game.h"
-#include "records/sgf_tool.h"
+#include "programs/sgf_commands.h"
+#include "sgf/sgf_convert.h"
+#include "sgf/sgf_game.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void ConvertAll18(benchmark::State& state) {
         state.ResumeTiming();
         for (std::size_t k = 0; k < files.size(); ++k) {
             const std::string target = (out / ("PGAME" + std::to_string(k) + ".GAM")).string();
-            if (kifuban::runSgfTool({"convert", files[k], "-o", target}, sink, sink) != 0) {
+            if (kifuban::runSgfCommand({"convert", files[k], "-o", target}, sink, sink) != 0) {
                 state.SkipWithError("convert failed");
                 break;
             }
@@ -79,6 +79,35 @@ void ConvertAll18(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 18);
 }
 BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 18 records through one `kifuban-sgf convert -d`, as a batch is run.
+void ConvertFolder18(benchmark::State& state) {
+    const std::vector<std::string> files = records();
+    if (files.size() != 18) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    const fs::path out =
+        fs::temp_directory_path() / ("kifuban-bench-" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    std::vector<std::string> args{"convert", "-d", out.string()};
+    args.insert(args.end(), files.begin(), files.end());
+    std::ostringstream sink;
+    for (auto _ : state) {
+        state.PauseTiming();  // a fresh folder, as in ConvertAll18
+        for (const auto& entry : fs::directory_iterator(out))
+            fs::remove(entry.path());
+        sink.str({});
+        state.ResumeTiming();
+        if (kifuban::runSgfCommand(args, sink, sink) != 0) {
+            state.SkipWithError("convert -d failed");
+            break;
+        }
+    }
+    fs::remove_all(out);
+    state.SetItemsProcessed(state.iterations() * 18);
+}
+BENCHMARK(ConvertFolder18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of ConvertAll18 that need no files, each over the 18 records held in memory:
 // what is left of ConvertAll18 is reading and writing the files.

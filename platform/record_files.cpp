@@ -36,15 +36,29 @@ RecordFiles::~RecordFiles() {
 void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t recordLength) {
     closeFile(number);
     if (const auto held = memory_.find(name); held != memory_.end()) {
-        open_[number] = OpenFile{-1, recordLength, std::string(name), &held->second};
+        open_[number] = OpenFile{-1, recordLength, std::string(name), true, 0, &held->second};
         return;
     }
     const std::string path = pathOf(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Created here or found: a new file's name is only safe on the disk once its folder is
+    // synced, which synced writes do.
+    bool created = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {  // a link to a missing file, or one made meanwhile
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            created = fd >= 0;
+        }
+    }
     // A game that may be read but not written (a stored game installed read-only, a
     // read-only medium) is still replayed; only a write to it would fail.
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
+    int writeRefused = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        writeRefused = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0)
         fail(name, "open", errno);
     struct stat info {};
@@ -53,11 +67,49 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
         ::close(fd);
         fail(name, "open", error);
     }
-    if (!S_ISREG(info.st_mode)) {
+    // Character devices are taken as they are, so that a file linked to /dev/full fails on
+    // its first write as a full disk does, with that reason. Anything else that is not a
+    // plain file (a folder, a pipe) cannot hold records.
+    const bool regular = S_ISREG(info.st_mode);
+    if (!regular && !S_ISCHR(info.st_mode)) {
         ::close(fd);
-        fail(name, "open", EISDIR);
+        if (S_ISDIR(info.st_mode))
+            fail(name, "open", EISDIR);
+        throw FatalError(std::string(name) + ": cannot open: not a plain file");
     }
-    open_[number] = OpenFile{fd, recordLength, std::string(name)};
+    if (created)
+        folderUnsynced_ = true;
+    open_[number] = OpenFile{fd, recordLength, std::string(name), regular, writeRefused};
+    if (created && syncedWrites_)
+        syncToDisk(open_[number]);
+}
+
+void RecordFiles::setSyncedWrites(bool on) {
+    syncedWrites_ = on;
+}
+
+void RecordFiles::syncToDisk(const OpenFile& file) {
+    int result = 0;
+    do {
+        result = ::fdatasync(file.fd);
+    } while (result != 0 && errno == EINTR);
+    // A device such as /dev/full has nothing to sync and says so with EINVAL.
+    if (result != 0 && !(errno == EINVAL && !file.regular))
+        fail(file.name, "write to the disk", errno);
+    ++syncCounts_.files;
+    if (!folderUnsynced_)
+        return;
+    const int folder =
+        ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0) {
+        const int error = errno;
+        if (folder >= 0)
+            ::close(folder);
+        fail(folder_.string(), "write the folder to the disk", error);
+    }
+    ::close(folder);
+    folderUnsynced_ = false;
+    ++syncCounts_.folders;
 }
 
 RecordFiles::OpenFile& RecordFiles::get(int number) {
@@ -102,6 +154,9 @@ void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
         throw FatalError(file.name + ": record number " + std::to_string(n) + " is not valid");
     if (file.memory != nullptr)
         throw FatalError(file.name + ": cannot write: the game is only held in memory");
+    // The reason the file could not be opened for writing, rather than a bad descriptor.
+    if (file.writeRefused != 0)
+        fail(file.name, "write", file.writeRefused);
     std::string record(bytes.substr(0, file.recordLength));
     record.resize(file.recordLength, '\0');
     const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
@@ -116,6 +171,8 @@ void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(put);
     }
+    if (syncedWrites_)
+        syncToDisk(file);
 }
 
 void RecordFiles::closeFile(int number) {

@@ -1,5 +1,6 @@
 // Files of one folder used as fixed-length records, by file number. Every write goes to the
-// operating system at once.
+// operating system at once; with synced writes on, it is also on the disk when the call
+// returns.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +35,22 @@ class RecordFiles {
     // Record n (from 1); bytes beyond the end of the file read as 0.
     std::string readRecord(int number, long n);
     // Writes the whole record (cut or zero-padded to the record length) as record n, growing
-    // the file when it lies beyond the end.
+    // the file when it lies beyond the end. With synced writes on, the record is on the disk
+    // when the call returns. A failure stops the program (FatalError naming the file).
     void writeRecord(int number, long n, std::string_view bytes);
+    // Synced writes: each record written is followed by fdatasync, and the folder is synced
+    // too once a file has been created in it, so that a program killed or a machine losing
+    // power keeps every record written. Off by default: a record a few moments late costs
+    // the other writers nothing, a sync per record costs a few milliseconds.
+    void setSyncedWrites(bool on);
+    bool syncedWrites() const { return syncedWrites_; }
+    // How many times a file and the folder were synced to the disk so far.
+    struct SyncCounts {
+        long files = 0;
+        long folders = 0;
+        bool operator==(const SyncCounts&) const = default;
+    };
+    SyncCounts syncCounts() const { return syncCounts_; }
     void closeFile(int number);
     void closeAllFiles();
     bool isOpen(int number) const { return open_.count(number) != 0; }
@@ -52,13 +67,36 @@ class RecordFiles {
         int fd = -1;  // -1 for a file held in memory
         std::size_t recordLength = 0;
         std::string name;
+        bool regular = true;   // false for a character device such as /dev/full
+        int writeRefused = 0;  // why a read-write open failed, for a file opened to read only
         const std::string* memory = nullptr;
     };
     OpenFile& get(int number);
     std::string pathOf(std::string_view name) const;
+    // fdatasync of the file, then the folder when a file was created in it since its last
+    // sync.
+    void syncToDisk(const OpenFile& file);
     std::filesystem::path folder_;
     std::map<int, OpenFile> open_;
     std::map<std::string, std::string, std::less<>> memory_;
+    bool syncedWrites_ = false;
+    SyncCounts syncCounts_;
+    bool folderUnsynced_ = false;  // a file was created here and the folder not synced since
+};
+
+// Synced writes on for as long as it lives.
+class SyncedWrites {
+  public:
+    explicit SyncedWrites(RecordFiles& files) : files_(files), was_(files.syncedWrites()) {
+        files_.setSyncedWrites(true);
+    }
+    ~SyncedWrites() { files_.setSyncedWrites(was_); }
+    SyncedWrites(const SyncedWrites&) = delete;
+    SyncedWrites& operator=(const SyncedWrites&) = delete;
+
+  private:
+    RecordFiles& files_;
+    bool was_;
 };
 
 // Puts text into a field of width bytes: left-justified, padded with blanks, cut to width.

@@ -1,12 +1,14 @@
-// Recording a new game: the details form, the handicap stones and move entry, saved record
-// by record as the user enters it.
+// Recording a new game: choice 3 of the main menu.
 #pragma once
 
 namespace kifuban {
 
 struct Program;
 
-// Choice 3 of the main menu; returns to it when the recording ends or is refused.
+// Checks for a free slot, asks for the game's details, shows the instructions, then stores
+// the index record and records the game on the board, every entry written as it is made.
+// Returns to the main menu after LimitScreen, after ESC at the confirmation, or when '9'
+// ends the game.
 void RecordNewGame(Program& program);
 
 }  // namespace kifuban

@@ -29,6 +29,14 @@ std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {
     }
 }
 
+std::string recordsToBytes(const std::vector<MoveRecord>& records) {
+    std::string out;
+    out.reserve(records.size() * MoveRecordLength);
+    for (const MoveRecord& record : records)
+        out += record.bytes();
+    return out;
+}
+
 void writeMoveRecordAt(RecordFiles& files, int number, long n, const MoveRecord& record) {
     files.writeRecord(number, n, record.bytes());
 }

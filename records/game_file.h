@@ -29,6 +29,8 @@ MoveRecord readMoveRecord(RecordFiles& files, int number, long n);
 // Records 1 up to and including the first end record; whatever follows it is never read.
 // A game without an end record stops before the first all-zero record (read past the end).
 std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number);
+// The bytes of a game move file that holds these records.
+std::string recordsToBytes(const std::vector<MoveRecord>& records);
 // Writes the record's seven bytes as record n.
 void writeMoveRecordAt(RecordFiles& files, int number, long n, const MoveRecord& record);
 

@@ -3,6 +3,14 @@
 
 namespace kifuban {
 
+namespace {
+
+std::array<char, 2> twoDigits(int value) {
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+}  // namespace
+
 std::string MoveRecord::bytes() const {
     return std::string{kind, column[0], column[1], row[0], row[1], '\r', '\n'};
 }
@@ -27,7 +35,11 @@ std::array<char, 2> encodePointCode(int pixel, PixelAxis axis) {
     int code = 19;
     if (offset >= 0 && offset % spacing == 0 && offset / spacing <= 17)
         code = offset / spacing + 1;
-    return {static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
+    return twoDigits(code);
+}
+
+MoveRecord pointRecord(char kind, BoardPoint point) {
+    return MoveRecord{kind, twoDigits(point.column), twoDigits(point.row)};
 }
 
 }  // namespace kifuban

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/board_point.h"
+
 namespace kifuban {
 
 inline constexpr std::size_t MoveRecordLength = 7;
@@ -43,6 +45,9 @@ enum class PixelAxis { X, Y };
 // The writer's side: on the x axis x = 10 + 25 k (k 0-17) gives the code of k + 1, "01" to
 // "18"; on the y axis the same with y = 10 + 18 k. Every other pixel gives "19".
 std::array<char, 2> encodePointCode(int pixel, PixelAxis axis);
+
+// A record of this kind at an intersection: the column and row as their codes, "01" to "19".
+MoveRecord pointRecord(char kind, BoardPoint point);
 
 // The record that ends every game: the bytes 39 39 20 20 20 0D 0A.
 inline constexpr MoveRecord EndRecord{kind::End, {'9', ' '}, {' ', ' '}};

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "records/go_rules.h"
+#include "sgf/go_rules.h"
 
 namespace kifuban {
 namespace {
@@ -24,6 +24,11 @@ struct Sequence {
     std::vector<Step> steps;
     const char* after;
 };
+
+// ctest lists each case by its label.
+void PrintTo(const Sequence& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class Captures : public ::testing::TestWithParam<Sequence> {};
 

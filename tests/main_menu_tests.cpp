@@ -338,7 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"ResultPanel", "11++", "graphics", "<ESC><ESC>"},
                       ReturnCase{"UserGames", "2", "text80", "<ESC>"},
                       ReturnCase{"MissingUserGame", "21", "text80", "x<ESC>"},
-                      ReturnCase{"RecordNewGame", "3", "text80", ""}),
+                      ReturnCase{"RecordNewGameCancelled", "3", "text80",
+                                 "<ENTER><ENTER><ENTER><ENTER>0<ENTER><ESC>"},
+                      ReturnCase{"RecordNewGameEnded", "3<ENTER><ENTER><ENTER><ENTER>2<ENTER>xyz",
+                                 "graphics", "<ENTER>9"}),
     [](const ::testing::TestParamInfo<ReturnCase>& param) {
         return std::string(param.param.name);
     });

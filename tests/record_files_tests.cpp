@@ -148,6 +148,62 @@ TEST_F(RecordFilesTest, AFailedWriteStopsTheProgramAndKeepsWhatWasWritten) {
     EXPECT_EQ(readFile(path("UGAME1.GAM")).substr(0, 14), "B0101\r\nW0202\r\n");
 }
 
+TEST_F(RecordFilesTest, SyncedWritesWriteTheSameBytesAndEndWithTheirScope) {
+    EXPECT_FALSE(files.syncedWrites());
+    {
+        const SyncedWrites synced(files);
+        EXPECT_TRUE(files.syncedWrites());
+        files.openRecordFile(1, path("UGAME1.GAM"), 7);  // created: the folder is synced too
+        files.writeRecord(1, 1, "B0101\r\n");
+        files.writeRecord(1, 3, "E0101\r\n");
+        files.writeRecord(1, 2, "W0202\r\n");
+        EXPECT_EQ(readFile(path("UGAME1.GAM")), "B0101\r\nW0202\r\nE0101\r\n");
+        EXPECT_EQ(files.syncCounts(), (RecordFiles::SyncCounts{4, 1}));
+    }
+    EXPECT_FALSE(files.syncedWrites());
+    files.writeRecord(1, 1, "H1604\r\n");
+    EXPECT_EQ(readFile(path("UGAME1.GAM")).substr(0, 7), "H1604\r\n");
+    EXPECT_EQ(files.syncCounts(), (RecordFiles::SyncCounts{4, 1}));
+}
+
+// A file linked to /dev/full stands in for a full disk: it opens, and its first write stops
+// the program naming the file and the reason, synced or not.
+TEST_F(RecordFilesTest, AFileLinkedToDevFullStopsTheProgramOnItsFirstWrite) {
+    fs::create_symlink("/dev/full", path("UGAME1.GAM"));
+    for (const bool synced : {false, true}) {
+        files.setSyncedWrites(synced);
+        files.openRecordFile(1, path("UGAME1.GAM"), 7);
+        EXPECT_EQ(files.readRecord(1, 1), std::string(7, '\0'));
+        try {
+            files.writeRecord(1, 1, "B0101\r\n");
+            FAIL() << "no error";
+        } catch (const FatalError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("UGAME1.GAM"), std::string::npos) << message;
+            EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(RecordFilesTest, APipeCannotHoldRecords) {
+    ASSERT_EQ(::mkfifo(path("PIPE.GAM").c_str(), 0644), 0);
+    try {
+        files.openRecordFile(1, path("PIPE.GAM"), 7);
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(std::string(e.what()), path("PIPE.GAM") + ": cannot open: not a plain file");
+    }
+    EXPECT_FALSE(files.isOpen(1));
+}
+
+TEST_F(RecordFilesTest, ALinkToAMissingFileCreatesWhatItPointsAt) {
+    fs::create_symlink(path("TARGET.GAM"), path("UGAME2.GAM"));
+    files.openRecordFile(1, path("UGAME2.GAM"), 7);
+    files.writeRecord(1, 1, "B0101\r\n");
+    EXPECT_EQ(readFile(path("TARGET.GAM")), "B0101\r\n");
+}
+
 // testOpen's error numbers.
 TEST_F(RecordFilesTest, TestOpenNumbers) {
     dir.write("PGAME1.GAM", "B0101\r\n");
@@ -180,7 +236,12 @@ TEST_F(RecordFilesTest, AReadOnlyFileOpensForReading) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     files.openRecordFile(1, file.string(), 7);
     EXPECT_EQ(files.readRecord(1, 1), "B0101\r\n");
-    EXPECT_THROW(files.writeRecord(1, 2, "W0202\r\n"), FatalError);
+    try {
+        files.writeRecord(1, 2, "W0202\r\n");
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(std::string(e.what()), file.string() + ": cannot write: Permission denied");
+    }
 }
 
 TEST_F(RecordFilesTest, AFileHeldInMemoryIsReadAndNeverReachesTheDisk) {

@@ -15,6 +15,8 @@
 #include "platform/record_files.h"
 #include "platform/screen.h"
 #include "platform/stop.h"
+#include "records/add_user_game.h"
+#include "records/move_record.h"
 #include "records/pro_catalogue.h"
 #include "records/user_index.h"
 #include "replay/game_menus.h"
@@ -37,20 +39,18 @@ inline std::string gameBytes(std::initializer_list<std::string_view> records) {
     return bytes;
 }
 
-// Adds a user game to the games folder as the program itself would: its index record through
-// writeIndexRecord, its moves in the slot's UGAMEn.GAM. Returns the slot.
+// Adds a user game to the games folder as the program itself would, through addUserGame:
+// its moves in the first free slot's UGAMEn.GAM, its index record through writeIndexRecord.
+// Returns the slot.
 inline int addUserGame(const TempDir& games, std::string_view player1, std::string_view player2,
                        std::string_view date, std::string_view winner,
                        std::initializer_list<std::string_view> records) {
-    int slot = 0;
-    {
-        RecordFiles files(games.path());
-        UserIndex index;
-        loadUserIndex(index, files);
-        slot = writeIndexRecord(index, files, player1, player2, date, winner);
-    }
-    games.write(slotFileName(slot), gameBytes(records));
-    return slot;
+    std::vector<MoveRecord> moves;
+    for (std::string_view r : records)
+        moves.push_back(MoveRecord::fromBytes(r));
+    RecordFiles files(games.path());
+    UserIndex index;
+    return kifuban::addUserGame(files, index, player1, player2, date, winner, moves);
 }
 
 // The cues heard, by name, from the tones they queued.

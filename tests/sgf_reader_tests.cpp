@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "records/sgf_game.h"
-#include "records/sgf_reader.h"
-#include "records/sgf_text.h"
+#include "sgf/sgf_game.h"
+#include "sgf/sgf_reader.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 namespace {
@@ -50,6 +50,11 @@ struct Tolerated {
     const char* playerBlack;
     const char* warning;  // part of a warning the reading must give, or "" for none at all
 };
+
+// ctest lists each case by its label.
+void PrintTo(const Tolerated& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SgfTolerance : public ::testing::TestWithParam<Tolerated> {};
 
@@ -100,6 +105,54 @@ INSTANTIATE_TEST_SUITE_P(
                   "without AB stones"}),
     [](const ::testing::TestParamInfo<Tolerated>& param) { return param.param.label; });
 
+// Black stones set up before the first move are the handicap wherever they stand; set-up
+// after a move, and any White or emptied point, cannot be stored.
+struct SetUpCase {
+    const char* label;
+    const char* sgf;
+    const char* handicap;  // the stones, or nullptr when the record is refused
+    const char* moves;     // the moves, or the part of the refusal's message
+};
+
+class HandicapSetUp : public ::testing::TestWithParam<SetUpCase> {};
+
+TEST_P(HandicapSetUp, BeforeTheFirstMoveOnly) {
+    const SetUpCase& c = GetParam();
+    if (c.handicap == nullptr) {
+        try {
+            (void)readSgfGame(c.sgf);
+            FAIL() << "accepted";
+        } catch (const SgfError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.moves), std::string::npos) << e.what();
+        }
+        return;
+    }
+    const SgfGame game = readSgfGame(c.sgf);
+    EXPECT_EQ(stonesOf(game), c.handicap);
+    EXPECT_EQ(movesOf(game), c.moves);
+    EXPECT_FALSE(warned(game, "AB") || warned(game, "HA") || warned(game, "handicap"));
+}
+
+void PrintTo(const SetUpCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandicapSetUp,
+    ::testing::Values(
+        SetUpCase{"InTheRoot", "(;HA[2]AB[pd][dp];W[pp])", "pd dp", "Wpp"},
+        SetUpCase{"InTheNodeAfterTheRoot", "(;PB[Ann]PW[Bob];HA[2]AB[pd][dp];W[pp];B[dd])", "pd dp",
+                  "Wpp Bdd"},
+        SetUpCase{"HaInTheRootStonesLater", "(;HA[2];AB[pd][dp];W[pp])", "pd dp", "Wpp"},
+        SetUpCase{"SpreadOverNodes", "(;AB[pd];C[more];AB[dp]AB[pp];W[dd])", "pd dp pp", "Wdd"},
+        SetUpCase{"InTheNodeOfTheFirstMove", "(;;AB[pd]W[dp])", "pd", "Wdp"},
+        SetUpCase{"OnlyInTheVariationFollowed", "(;(;AB[pd];W[dp])(;AB[dd];W[pp]))", "pd", "Wdp"},
+        SetUpCase{"AfterTheFirstMove", "(;B[pd];AB[dp];W[pp])", nullptr, "AB"},
+        SetUpCase{"AfterAPass", "(;B[];AB[dp];W[pp])", nullptr, "AB"},
+        SetUpCase{"WhiteInTheNodeAfterTheRoot", "(;;AB[pd]AW[dp];W[pp])", nullptr, "AW"},
+        SetUpCase{"EmptiedBeforeTheFirstMove", "(;AB[pd];AE[pd];W[pp])", nullptr, "AE"}),
+    [](const ::testing::TestParamInfo<SetUpCase>& param) { return param.param.label; });
+
 struct Refused {
     const char* label;
     std::string sgf;
@@ -107,6 +160,11 @@ struct Refused {
     int column;
     const char* message;  // part of the error message
 };
+
+// ctest lists each case by its label.
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SgfRefusal : public ::testing::TestWithParam<Refused> {};
 
@@ -169,11 +227,22 @@ TEST(SgfTree, DeeplyNestedVariationsNeitherRecurseNorOverflow) {
 }
 
 TEST(SgfTokens, RepeatedPropertiesInANodeJoinTheirValues) {
-    const SgfCollection c = parseSgf("(;AB[aa]C[x]AB[bb][cc])");
-    const SgfProperty* ab = c.nodes[0].find("AB");
-    ASSERT_NE(ab, nullptr);
-    EXPECT_EQ(std::vector<std::string>(ab->values.begin(), ab->values.end()),
-              (std::vector<std::string>{"aa", "bb", "cc"}));
+    // A node of a few properties, and one crowded with them, where the names are found by
+    // another way: AB comes back before the crowd, within it and after it.
+    std::string crowd;
+    for (char c = 'A'; c <= 'T'; ++c)
+        crowd += std::string("X") + c + "[1]" + (c == 'J' ? "AB[dd]" : "");
+    for (const std::string& between : {std::string("C[x]"), crowd}) {
+        const SgfCollection c = parseSgf("(;AB[aa]" + between + "AB[bb][cc];AB[ee])");
+        const SgfProperty* ab = c.nodes[0].find("AB");
+        ASSERT_NE(ab, nullptr);
+        const std::vector<std::string> values(ab->values.begin(), ab->values.end());
+        EXPECT_EQ(values, between == crowd ? (std::vector<std::string>{"aa", "dd", "bb", "cc"})
+                                           : (std::vector<std::string>{"aa", "bb", "cc"}));
+        EXPECT_EQ(c.nodes[0].properties.size(), between == crowd ? 21U : 2U);
+        ASSERT_NE(c.nodes[1].find("AB"), nullptr);
+        EXPECT_EQ(c.nodes[1].find("AB")->values.size(), 1U);  // the next node's own
+    }
 }
 
 // --- encodings ---------------------------------------------------------------------------
@@ -185,6 +254,11 @@ struct Encoded {
     const char* encoding;
     bool warning;  // a reading that had to guess past a CA[] or without one says so
 };
+
+// ctest lists each case by its label.
+void PrintTo(const Encoded& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SgfEncoding : public ::testing::TestWithParam<Encoded> {};
 

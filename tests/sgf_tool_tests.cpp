@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "board/board.h"
-#include "records/sgf_convert.h"
-#include "records/sgf_game.h"
-#include "records/sgf_tool.h"
+#include "programs/sgf_commands.h"
 #include "records/user_index.h"
+#include "records/whole_file.h"
+#include "sgf/sgf_convert.h"
+#include "sgf/sgf_game.h"
+#include "sgf/sgf_tasks.h"
 #include "support/headless_run.h"
+#include "support/public_records.h"
 
 namespace kifuban {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::publicRecordFolder;
 using test_support::readFile;
 using test_support::TempDir;
 
@@ -33,7 +37,7 @@ ToolRun tool(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
     ToolRun run;
-    run.status = runSgfTool(args, out, err);
+    run.status = runSgfCommand(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -99,6 +103,11 @@ struct ConvertCase {
     std::string records;
     std::vector<std::string> warnings;
 };
+
+// ctest lists each case by its label.
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ConvertFixtures : public ::testing::TestWithParam<ConvertCase> {};
 
@@ -203,11 +212,139 @@ TEST_F(SgfTool, EveryCommandHasHelpAndRefusesBadArguments) {
         EXPECT_EQ(help.out.rfind(std::string("usage: kifuban-sgf ") + command, 0), 0U) << help.out;
         EXPECT_EQ(tool({command, "--frobnicate", "x"}).status, 2) << command;
     }
+    // Each input's size limit, as the readers apply it.
+    for (const auto& [command, limit] :
+         {std::pair{"convert", SgfFileLimit}, std::pair{"import", SgfFileLimit},
+          std::pair{"export", GameFileLimit}, std::pair{"check", GameFileLimit}}) {
+        EXPECT_NE(tool({command, "--help"}).out.find(std::to_string(limit >> 20) + " MiB"),
+                  std::string::npos)
+            << command;
+    }
     EXPECT_EQ(tool({"--help"}).status, 0);
     EXPECT_EQ(tool({}).status, 2);
     EXPECT_EQ(tool({"frobnicate"}).status, 2);
     EXPECT_EQ(tool({"convert", "game.sgf"}).status, 2);  // no -o
     EXPECT_EQ(tool({"convert", "game.sgf", "-o"}).status, 2);
+}
+
+// --- several files at once ------------------------------------------------------------------
+
+TEST_F(SgfTool, ConvertIntoAFolderNamesEachGameAfterItsFileAndGoesOnPastRefusals) {
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out);
+    fs::create_directories(dir.path() / "sub");
+    fs::create_directories(dir.path() / "other");
+    const fs::path first = write("a.sgf", CornerCapture);
+    const fs::path bad = write("bad.sgf", "(;B[pd];W[pd])");
+    const fs::path third = write("sub/c.SGF", "(;B[aa])");
+    const fs::path same = write("other/a.sgf", "(;B[bb])");  // a second a.GAM
+    const fs::path plain = write("plain", "(;W[cc])");
+    const ToolRun run = tool({"convert", "-d", out.string(), first.string(), bad.string(),
+                              third.string(), same.string(), plain.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lineCount(run.err), 2) << run.err;
+    EXPECT_EQ(run.err.rfind(bad.string() + ":1:10: ", 0), 0U) << run.err;
+    EXPECT_NE(run.err.find(same.string() + ": not written: " + (out / "a.GAM").string() +
+                           " is the output of " + first.string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(lineCount(run.out), 3) << run.out;
+    EXPECT_EQ(readFile(out / "a.GAM"),
+              lines({"B0101", "W0201", "B1604", "W0102", "E0101", "B0416", "99   "}));
+    EXPECT_EQ(readFile(out / "c.GAM"), lines({"B0101", "99   "}));
+    EXPECT_EQ(readFile(out / "plain.GAM"), lines({"W0303", "99   "}));
+    EXPECT_EQ(fileNames(out), (std::vector<std::string>{"a.GAM", "c.GAM", "plain.GAM"}));
+    // All of them good: status 0.
+    EXPECT_EQ(tool({"convert", "-d", out.string(), third.string()}).status, 0);
+}
+
+TEST_F(SgfTool, SeveralFilesNeedAFolderThatIsThere) {
+    const fs::path sgf = write("a.sgf", CornerCapture);
+    const std::string a = sgf.string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"convert", a, a, "-o", path("X.GAM")},
+          std::vector<std::string>{"convert", "-d", path("."), "-o", path("X.GAM"), a},
+          std::vector<std::string>{"convert", "-d", path(".")},
+          std::vector<std::string>{"export", path("A.GAM"), path("B.GAM")},
+          std::vector<std::string>{"export", "-d", path(".")},
+          std::vector<std::string>{"import"}}) {
+        EXPECT_EQ(tool(args).status, 2) << args[0] << " " << args.size();
+    }
+    const ToolRun missing = tool({"convert", "-d", path("none"), a});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, path("none") + ": cannot use the folder: No such file or directory\n");
+    EXPECT_EQ(tool({"export", "-d", a, path("A.GAM")}).err,
+              a + ": cannot use the folder: Not a directory\n");
+}
+
+// The index with every slot used but those given.
+std::string indexWithFreeSlots(std::initializer_list<int> free) {
+    std::string index;
+    for (int slot = 1; slot <= UserSlots; ++slot) {
+        const bool isFree = std::find(free.begin(), free.end(), slot) != free.end();
+        index += isFree ? std::string(IndexRecordLength, ' ')
+                        : indexRecordBytes("Game " + std::to_string(slot), "B", "C", "D");
+    }
+    return index;
+}
+
+TEST_F(SgfTool, ImportOfSeveralFilesFillsTheFreeSlotsInOrderAndStopsWhenTheIndexIsFull) {
+    const fs::path games = dir.path() / "games";
+    fs::create_directory(games);
+    dir.write("games/UFILE.GAM", indexWithFreeSlots({3, 14}));
+    const fs::path g1 = write("g1.sgf", "(;PB[One];B[aa])");
+    const fs::path bad = write("bad.sgf", "(;SZ[9];B[aa])");
+    const fs::path g2 = write("g2.sgf", "(;PB[Two];B[bb])");
+    const fs::path g3 = write("g3.sgf", "(;PB[Three];B[cc])");
+    const fs::path g4 = write("g4.sgf", "(;PB[Four];B[dd])");
+    const ToolRun run = tool({"import", g1.string(), bad.string(), g2.string(), g3.string(),
+                              g4.string(), "--dir", games.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "slot 3: " + games.string() + "/UGAME3.GAM (1 moves, 0 stones taken off)\n" +
+                           "slot 14: " + games.string() +
+                           "/UGAMED.GAM (1 moves, 0 stones taken off)\n");
+    EXPECT_EQ(lineCount(run.err), 2) << run.err;
+    EXPECT_EQ(run.err.rfind(bad.string() + ":1:5: ", 0), 0U) << run.err;
+    EXPECT_NE(run.err.find(games.string() + "/UFILE.GAM: all 14 user game slots are used; " +
+                           g3.string() + " and the 1 file after it were not imported\n"),
+              std::string::npos)
+        << run.err;
+    const std::string index = readFile(games / "UFILE.GAM");
+    EXPECT_EQ(index.substr(2 * IndexRecordLength, 3), "One");
+    EXPECT_EQ(index.substr(13 * IndexRecordLength, 3), "Two");
+    EXPECT_EQ(readFile(games / "UGAMED.GAM"), lines({"B0202", "99   "}));
+    EXPECT_EQ(fileNames(games),
+              (std::vector<std::string>{"UFILE.GAM", "UGAME3.GAM", "UGAMED.GAM"}));
+
+    // Full from the start: nothing was imported; the last file alone: that file was not.
+    const ToolRun none = tool({"import", g3.string(), g4.string(), "--dir", games.string()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("slots are used; nothing was imported\n"), std::string::npos);
+    dir.write("games/UFILE.GAM", indexWithFreeSlots({7}));
+    const ToolRun last = tool({"import", g3.string(), g4.string(), "--dir", games.string()});
+    EXPECT_EQ(last.status, 1);
+    EXPECT_NE(last.err.find("slots are used; " + g4.string() + " was not imported\n"),
+              std::string::npos)
+        << last.err;
+}
+
+TEST_F(SgfTool, ExportIntoAFolderWritesEachGameAndGoesOnPastRefusals) {
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    write("PGAME3.GAM", lines({"B1617", "W0404", "99   "}));
+    write("UGAME1.GAM", lines({"B0101", "99   "}));
+    write("UFILE.GAM", indexRecordBytes("Ann", "Bob", "", ""));
+    write("BROKEN.GAM", lines({"B0101", "X0101", "99   "}));
+    const ToolRun run = tool(
+        {"export", "-d", out.string(), path("PGAME3.GAM"), path("BROKEN.GAM"), path("UGAME1.GAM")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_EQ(run.err.rfind(path("BROKEN.GAM") + ": record 2: ", 0), 0U) << run.err;
+    EXPECT_EQ(run.out, (out / "PGAME3.sgf").string() + "\n" + (out / "UGAME1.sgf").string() + "\n");
+    EXPECT_NE(readFile(out / "PGAME3.sgf").find("PB[Honinbo Shusaku]PW[Ota Yuzo]"),
+              std::string::npos);
+    EXPECT_NE(readFile(out / "UGAME1.sgf").find("PB[Ann]PW[Bob]\n;B[aa]"), std::string::npos);
+    EXPECT_EQ(fileNames(out), (std::vector<std::string>{"PGAME3.sgf", "UGAME1.sgf"}));
 }
 
 // --- export ---------------------------------------------------------------------------------
@@ -235,6 +372,8 @@ TEST_F(SgfTool, ExportWritesHandicapAsAbWithHaAndPl) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string sgf = readFile(path("out.sgf"));
     EXPECT_NE(sgf.find("HA[2]AB[dd][pp]PL[W]\n;W[pd]\n)"), std::string::npos) << sgf;
+    EXPECT_FALSE(fs::exists(path("UFILE.GAM")));  // an export creates no index
+    EXPECT_NE(run.err.find("slot 5 of "), std::string::npos) << run.err;
     const SgfGame game = readSgfGame(sgf);
     ASSERT_EQ(game.handicap.size(), 2U);
     EXPECT_EQ(game.handicap[1], (BoardPoint{16, 16}));
@@ -374,6 +513,11 @@ struct CheckCase {
     std::vector<RecordFinding> findings;  // the record numbers, and a part of each message
 };
 
+// ctest lists each case by its label.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class CheckFindings : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckFindings, EachFindingNamesItsRecord) {
@@ -442,17 +586,11 @@ TEST_F(SgfTool, CheckPrintsFindingsPerFileAndFailsIfAnyFileDoes) {
 
 // --- the public records ---------------------------------------------------------------------
 
-fs::path sharedRecords() {
-    const char* shared = std::getenv("KIFUBAN_SHARED_DIR");
-    return fs::path(shared != nullptr ? shared : KIFUBAN_SOURCE_DIR "/../shared") / "data" /
-           "pro-games";
-}
-
 std::vector<fs::path> publicRecords() {
     std::vector<fs::path> files;
-    if (!fs::is_directory(sharedRecords()))
+    if (!fs::is_directory(publicRecordFolder()))
         return files;
-    for (const auto& entry : fs::recursive_directory_iterator(sharedRecords())) {
+    for (const auto& entry : fs::recursive_directory_iterator(publicRecordFolder())) {
         if (entry.path().extension() == ".sgf")
             files.push_back(entry.path());
     }
@@ -469,10 +607,32 @@ std::string mainLineOf(const SgfGame& game) {
     return out;
 }
 
+TEST_F(SgfTool, ConvertIntoAFolderOfTheEighteenPublicRecordsGivesTheStoredGames) {
+    const char* keys = "1234567890ABCDEFGH";
+    std::vector<std::string> args{"convert", "-d", dir.path().string()};
+    for (const char* k = keys; *k != '\0'; ++k) {
+        const fs::path sgf = publicRecordFolder() / (std::string("PGAME") + *k + ".sgf");
+        if (!fs::exists(sgf))
+            GTEST_SKIP() << "no public game records in " << publicRecordFolder();
+        args.push_back(sgf.string());
+    }
+    const ToolRun run = tool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lineCount(run.out), 18);
+    for (const char* k = keys; *k != '\0'; ++k) {
+        const std::string name = std::string("PGAME") + *k + ".GAM";
+        EXPECT_EQ(readFile(dir.path() / name),
+                  readFile(fs::path(KIFUBAN_SOURCE_DIR) / "games" / name))
+            << name;
+    }
+    EXPECT_EQ(fileNames(dir.path()).size(), 18U);
+}
+
 TEST_F(SgfTool, ConvertThenExportGivesTheSameMainLineForEveryPublicRecord) {
     const std::vector<fs::path> records = publicRecords();
     if (records.empty())
-        GTEST_SKIP() << "no public game records in " << sharedRecords();
+        GTEST_SKIP() << "no public game records in " << publicRecordFolder();
     for (const fs::path& sgf : records) {
         const std::string name = "UGAME1.GAM";
         const ToolRun converted = tool({"convert", sgf.string(), "-o", path(name)});

@@ -14,22 +14,18 @@
 #include "frame/game_board.h"
 #include "platform/stop.h"
 #include "records/pro_catalogue.h"
-#include "records/sgf_convert.h"
-#include "records/sgf_game.h"
 #include "replay/board_panels.h"
 #include "replay/replay_engine.h"
+#include "sgf/sgf_convert.h"
+#include "sgf/sgf_game.h"
 #include "support/headless_run.h"
+#include "support/public_records.h"
 
 namespace kifuban {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path recordFolder() {
-    const char* shared = std::getenv("KIFUBAN_SHARED_DIR");
-    return fs::path(shared != nullptr ? shared : KIFUBAN_SOURCE_DIR "/../shared") / "data" /
-           "pro-games";
-}
+using test_support::publicRecordFolder;
 
 bool namesFeaturedPlayer(const std::string& name) {
     return name.find("Shusaku") != std::string::npos || name.find("秀策") != std::string::npos;
@@ -48,11 +44,11 @@ TEST(StoredGames, EveryCatalogueGameIsInGamesAndPassesTheCheck) {
 }
 
 TEST(StoredGames, TheMarkedColourIsTheOneTheFeaturedPlayerHad) {
-    if (!fs::is_directory(recordFolder())) {
-        GTEST_SKIP() << "no public game records in " << recordFolder();
+    if (!fs::is_directory(publicRecordFolder())) {
+        GTEST_SKIP() << "no public game records in " << publicRecordFolder();
     }
     for (const ProGameEntry& entry : ProGameCatalogue) {
-        const fs::path sgf = recordFolder() / ("PGAME" + std::string(1, entry.key) + ".sgf");
+        const fs::path sgf = publicRecordFolder() / ("PGAME" + std::string(1, entry.key) + ".sgf");
         const SgfGame game = readSgfGame(test_support::readFile(sgf));
         ASSERT_FALSE(game.moves.empty()) << sgf;
         EXPECT_EQ(game.moves.front().colour, 'B') << sgf;
@@ -171,14 +167,14 @@ TEST(StoredGames, ReplayedToTheLastMoveEachShowsGnuGosPositionAndCaptures) {
     const std::string gnugo = gnugoProgram();
     if (gnugo.empty())
         GTEST_SKIP() << "GNU Go is not installed: no independent rules engine to compare with";
-    if (!fs::is_directory(recordFolder()))
-        GTEST_SKIP() << "no public game records in " << recordFolder();
+    if (!fs::is_directory(publicRecordFolder()))
+        GTEST_SKIP() << "no public game records in " << publicRecordFolder();
     const fs::path games = fs::path(KIFUBAN_SOURCE_DIR) / "games";
     for (const ProGameEntry& entry : ProGameCatalogue) {
         const std::string name = proGameFile(entry);
         SCOPED_TRACE(name);
-        const FinalPosition theirs =
-            gnugoPosition(gnugo, recordFolder() / ("PGAME" + std::string(1, entry.key) + ".sgf"));
+        const FinalPosition theirs = gnugoPosition(
+            gnugo, publicRecordFolder() / ("PGAME" + std::string(1, entry.key) + ".sgf"));
         const FinalPosition ours = replayedPosition(games, name);
         EXPECT_EQ(ours.diagram(), theirs.diagram());
         EXPECT_EQ(ours.takenByBlack, theirs.takenByBlack);

@@ -1,6 +1,6 @@
 // Strings are found by a flood fill over the four neighbours; the board is small enough that
 // nothing is cached between moves.
-#include "records/go_rules.h"
+#include "sgf/go_rules.h"
 
 #include <algorithm>
 #include <bitset>

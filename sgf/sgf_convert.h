@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "records/game_file.h"
 #include "records/move_record.h"
-#include "records/sgf_game.h"
+#include "sgf/sgf_game.h"
 
 namespace kifuban {
 
@@ -22,10 +23,6 @@ struct RecordFinding {
 // stone it takes off (column, then row), and the end record. A suicide's own stones become
 // "E" records too (with a warning). Throws SgfError for a stone on an occupied point.
 std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings);
-// The bytes of a game move file.
-std::string recordsToBytes(const std::vector<MoveRecord>& records);
-// The end record as the recorder writes it: "9", "9 " and two blanks.
-MoveRecord endRecord();
 
 // A game move file read up to its end record, with every finding about its form: whole
 // 7-byte records ending in CR LF, known kinds, codes 01 to 19, "H" only before the first

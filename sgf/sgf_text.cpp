@@ -1,6 +1,6 @@
 // Character sets through the C library's iconv: no hand-made tables, so every encoding that
 // glibc knows can be read.
-#include "records/sgf_text.h"
+#include "sgf/sgf_text.h"
 
 #include <iconv.h>
 #include <locale.h>
@@ -249,16 +249,17 @@ DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& wa
         if (name == "UTF-8") {
             if (isValidUtf8(raw))
                 return {std::string(raw), name, false};
-            warnings.push_back("CA[" + ca +
+            warnings.push_back("CA[" + shortened(ca) +
                                "] does not fit the file's bytes; guessing the encoding");
         } else {
             Converter converter("UTF-8", name.c_str());
             if (!converter.ok()) {
-                warnings.push_back("unknown character set CA[" + ca + "]; guessing the encoding");
+                warnings.push_back("unknown character set CA[" + shortened(ca) +
+                                   "]; guessing the encoding");
             } else if (auto text = converter.run(raw)) {
                 return {std::move(*text), name, false};
             } else {
-                warnings.push_back("CA[" + ca +
+                warnings.push_back("CA[" + shortened(ca) +
                                    "] does not fit the file's bytes; guessing the encoding");
             }
         }
@@ -315,6 +316,16 @@ std::string trimmed(std::string_view text) {
         return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
+}
+
+std::string shortened(std::string_view text) {
+    constexpr std::size_t Shown = 24;
+    if (text.size() <= Shown)
+        return std::string(text);
+    std::size_t cut = Shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 std::string describeByte(char c) {

@@ -41,6 +41,10 @@ std::string utf8ToCp437(std::string_view utf8);
 // The text without its leading and trailing blanks, tabs and line breaks.
 std::string trimmed(std::string_view text);
 
+// A text from the file as a message shows it: whole up to 24 bytes, else its start (cut
+// between characters) and "...", so that a huge value still gives a one-line message.
+std::string shortened(std::string_view text);
+
 // A byte as messages name it: "x" in quotes for a visible ASCII character, else "byte 200".
 std::string describeByte(char c);
 

@@ -80,6 +80,7 @@ struct SgfCollection {
 // properties before ")" and a last game tree that the file ends before closing (with a
 // warning). Throws SgfError when there is no game at all, and for an unclosed value, a
 // character that belongs to no token, a property outside a node or one without a value.
+// Time and memory grow in proportion to the text, whatever it holds.
 SgfCollection parseSgf(std::string_view text);
 
 // The main line of game `game`: its root and then the first child at every node. Sets

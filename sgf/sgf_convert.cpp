@@ -1,25 +1,17 @@
 // Game move files from and to SGF, and the checks of a game move file.
-#include "records/sgf_convert.h"
+#include "sgf/sgf_convert.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
 
-#include "records/go_rules.h"
-#include "records/sgf_text.h"
+#include "sgf/go_rules.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 
 namespace {
-
-std::array<char, 2> code(int value) {
-    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
-MoveRecord pointRecord(char kind, BoardPoint point) {
-    return MoveRecord{kind, code(point.column), code(point.row)};
-}
 
 // A strict point code: "01" to "19", nothing else.
 std::optional<int> strictCode(const std::array<char, 2>& c) {
@@ -105,60 +97,66 @@ std::string sgfEscaped(std::string_view text) {
     return out;
 }
 
-}  // namespace
-
-MoveRecord endRecord() {
-    return MoveRecord{kind::End, {'9', ' '}, {' ', ' '}};
+// "move 12 (Black at pd)".
+std::string moveName(const SgfMove& move, std::size_t n) {
+    return "move " + std::to_string(n + 1) + " (" + (move.colour == 'B' ? "Black" : "White") +
+           " at " + sgfCoordinate(move.point) + ")";
 }
+
+}  // namespace
 
 std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings) {
     std::vector<MoveRecord> records;
     records.reserve(game.handicap.size() + game.moves.size() * 9 / 8 + 1);
     GoBoard board;
+    long repeats = 0;
     for (BoardPoint point : game.handicap) {
         if (board.at(point) != Stone::Empty) {
-            warnings.push_back({{0, 0}, "AB names " + pointName(point) + " twice; placed once"});
+            ++repeats;
             continue;
         }
         board.set(point, Stone::Black);
         records.push_back(pointRecord(kind::Handicap, point));
     }
+    if (repeats > 0) {
+        warnings.push_back({{0, 0},
+                            "the handicap names " + std::to_string(repeats) +
+                                " point(s) more than once; each stone is placed once"});
+    }
+    // Suicides are rare and each one is worth a look, but a made-up file may hold thousands:
+    // the first is named, the others counted.
+    long suicides = 0;
+    std::size_t firstSuicide = 0;
     for (std::size_t n = 0; n < game.moves.size(); ++n) {
         const SgfMove& move = game.moves[n];
         const PlayResult result =
             board.play(move.colour == 'B' ? Stone::Black : Stone::White, move.point);
-        auto which = [&move, n] {
-            return "move " + std::to_string(n + 1) + " (" +
-                   (move.colour == 'B' ? "Black" : "White") + " at " + sgfCoordinate(move.point) +
-                   ")";
-        };
         if (result.occupied)
-            throw SgfError(move.where, which() + " is on an occupied point");
+            throw SgfError(move.where, moveName(move, n) + " is on an occupied point");
         records.push_back(pointRecord(move.colour, move.point));
         for (BoardPoint stone : result.captured)
             records.push_back(pointRecord(kind::Erase, stone));
         if (!result.suicide.empty()) {
-            warnings.push_back({move.where, which() + " is a suicide: its " +
-                                                std::to_string(result.suicide.size()) +
-                                                " stone(s) are taken off as \"E\" records"});
-            for (BoardPoint stone : result.suicide) {
-                records.push_back(pointRecord(kind::Erase, stone));
+            if (suicides++ == 0) {
+                firstSuicide = warnings.size();
+                warnings.push_back({move.where, moveName(move, n) + " is a suicide: its " +
+                                                    std::to_string(result.suicide.size()) +
+                                                    " stone(s) are taken off as \"E\" records"});
             }
+            for (BoardPoint stone : result.suicide)
+                records.push_back(pointRecord(kind::Erase, stone));
         }
     }
-    records.push_back(endRecord());
+    if (suicides > 1) {
+        warnings[firstSuicide].message +=
+            ", and so are those of " + std::to_string(suicides - 1) + " more suicides after it";
+    }
+    records.push_back(EndRecord);
     return records;
 }
 
-std::string recordsToBytes(const std::vector<MoveRecord>& records) {
-    std::string out;
-    out.reserve(records.size() * MoveRecordLength);
-    for (const MoveRecord& record : records)
-        out += record.bytes();
-    return out;
-}
-
 GameFileReading readGameFileBytes(std::string_view bytes) {
+    constexpr const char* NoEndRecord = "the file ends without an end record (\"9\")";
     GameFileReading reading;
     auto report = [&reading](long record, std::string message) {
         reading.findings.push_back({record, std::move(message)});
@@ -168,14 +166,14 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
     std::size_t at = 0;
     for (long n = 1;; ++n, at += MoveRecordLength) {
         if (at >= bytes.size()) {
-            report(n - 1, "the file ends without an end record (\"9\")");
+            report(n - 1, NoEndRecord);
             break;
         }
         const std::string_view bytesOfRecord = bytes.substr(at, MoveRecordLength);
         if (bytesOfRecord.size() < MoveRecordLength) {
             report(n, "incomplete record: the file ends after " +
                           std::to_string(bytesOfRecord.size()) + " of its 7 bytes");
-            report(n, "the file ends without an end record (\"9\")");
+            report(n, NoEndRecord);
             break;
         }
         const MoveRecord record = MoveRecord::fromBytes(bytesOfRecord);

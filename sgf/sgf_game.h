@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records/board_point.h"
-#include "records/sgf_reader.h"
+#include "sgf/sgf_reader.h"
 
 namespace kifuban {
 
@@ -23,18 +23,19 @@ struct SgfGame {
     std::string playerWhite;           // PW
     std::string date;                  // DT
     std::string result;                // RE
-    std::vector<BoardPoint> handicap;  // AB of the root node, in the order written
+    std::vector<BoardPoint> handicap;  // AB before the first move, in the order written, each once
     std::vector<SgfMove> moves;        // passes left out
     std::string encoding;              // how the file's text was read
     std::vector<SgfWarning> warnings;
 };
 
 // Reads the first game of an SGF file from its raw bytes (any encoding, see sgf_text.h).
-// Accepts FF[1] to FF[4] and files without GM, FF or SZ. Passes ("B[]", or "tt") are left
-// out with a warning; so are variations beyond the first and further games of a collection.
-// Throws SgfError for unreadable text, a game that is not Go, a board size other than 19,
-// a bad coordinate, and what a game move file cannot hold: AW or AE anywhere, AB after the
-// root node.
+// Accepts FF[1] to FF[4] and files without GM, FF or SZ. Black stones set up (AB) in any
+// node before the first move are the handicap. Passes ("B[]", or "tt") are left out with one
+// warning for all of them; so are variations beyond the first and further games of a
+// collection. Throws SgfError for unreadable text, a game that is not Go, a board size other
+// than 19, a bad coordinate, and what a game move file cannot hold: AW or AE anywhere, AB
+// after the first move.
 SgfGame readSgfGame(std::string_view bytes);
 
 // "aa" .. "ss" as a point (column from the first letter, row from the second); nullopt for

@@ -1,0 +1,21 @@
+// kifuban-sgf: game records in and out of SGF. See programs/sgf_commands.h.
+#include <cstdio>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "programs/sgf_commands.h"
+
+int main(int argc, char** argv) {
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        return kifuban::runSgfCommand(args, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+        // Not through the stream, which might want memory of its own.
+        std::fputs("kifuban-sgf: out of memory\n", stderr);
+    } catch (...) {
+        std::fputs("kifuban-sgf: stopped by an unexpected failure\n", stderr);
+    }
+    return 1;
+}

@@ -1,0 +1,349 @@
+// kifuban-sgf's front end. Every command reads and checks all of its input before it writes
+// anything, and each file is written through a temporary file renamed into place, so that a
+// failed run leaves no half-written file behind.
+#include "programs/sgf_commands.h"
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <new>
+#include <optional>
+
+#include "platform/stop.h"
+#include "records/add_user_game.h"
+#include "records/user_index.h"
+#include "records/whole_file.h"
+#include "sgf/sgf_tasks.h"
+
+namespace kifuban {
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: kifuban-sgf COMMAND ARGUMENTS\n"
+    "  convert GAME.sgf -o FILE.GAM    write the main line of an SGF game as a game move file\n"
+    "  convert -d DIR GAME.sgf...      the same for several games, into DIR\n"
+    "  import GAME.sgf... [--dir DIR]  add SGF games to the user's games in DIR\n"
+    "  export FILE.GAM [-o OUT.sgf]    write a game move file as SGF\n"
+    "  export -d DIR FILE.GAM...       the same for several files, into DIR\n"
+    "  check FILE.GAM...               validate game move files\n"
+    "'kifuban-sgf COMMAND --help' tells more about each command.\n";
+
+constexpr const char* ConvertHelp =
+    "usage: kifuban-sgf convert GAME.sgf -o FILE.GAM\n"
+    "       kifuban-sgf convert -d DIR GAME.sgf...\n"
+    "Writes the main line of the first game in GAME.sgf as a game move file: \"H\" records\n"
+    "for the handicap stones, then each move with one \"E\" record for every stone it takes\n"
+    "off under the rules of Go, then the end record. Black stones set up before the first\n"
+    "move (AB, in the root or a later node) are the handicap. Passes are skipped with a\n"
+    "warning. Refused: board sizes other than 19, AW and AE, AB after the first move, a move\n"
+    "on an occupied point. Nothing is written when GAME.sgf cannot be read.\n"
+    "With -d, each game goes into the folder DIR under its own name with .GAM for its\n"
+    "ending (DIR/PGAME1.GAM for PGAME1.sgf); a file that is refused is named in one line and\n"
+    "the others are still converted, and the exit status is then 1.\n"
+    "GAME.sgf may have at most 4 MiB; a larger file, or one that is not a regular file (a\n"
+    "device, a FIFO), is refused.\n";
+
+constexpr const char* ImportHelp =
+    "usage: kifuban-sgf import GAME.sgf... [--dir DIR]\n"
+    "Adds each game to the user's games in DIR (default: the current folder): its players,\n"
+    "date and result go into the first free slot of UFILE.GAM, exactly as the recorder\n"
+    "stores them, and its moves into that slot's UGAMEn.GAM. Prints the slot and the file\n"
+    "name of each. Several games fill the free slots in the order given; a game that cannot\n"
+    "be read is named in one line and skipped. When all 14 slots are used, the games not\n"
+    "yet imported are named in one line and nothing more is changed. The exit status is 1\n"
+    "when any game was not imported.\n"
+    "GAME.sgf may have at most 4 MiB, and must be a regular file.\n";
+
+constexpr const char* ExportHelp =
+    "usage: kifuban-sgf export FILE.GAM [-o OUT.sgf]\n"
+    "       kifuban-sgf export -d DIR FILE.GAM...\n"
+    "Writes the game as SGF (FF[4], UTF-8) to OUT.sgf, or to the standard output. Players,\n"
+    "date and result come from UFILE.GAM beside a UGAMEn.GAM file, or from the catalogue for\n"
+    "a PGAMEn.GAM file. \"H\" records become AB with HA and PL. Every \"E\" record that\n"
+    "differs from the rules of Go is named by its record number in a warning (the first ten;\n"
+    "the rest are counted). With -d, each file goes into the folder DIR under its own name\n"
+    "with .sgf for its ending; a file that is refused is named in one line and the others\n"
+    "are still exported, and the exit status is then 1.\n"
+    "FILE.GAM may have at most 1 MiB, and must be a regular file.\n";
+
+constexpr const char* CheckHelp =
+    "usage: kifuban-sgf check FILE.GAM...\n"
+    "Validates each game move file and reports every finding with its record number: whole\n"
+    "7-byte records ending in CR LF, known kinds, codes 01 to 19, an end record, \"E\" records\n"
+    "only after a move, \"H\" records only before the first move, and captures exactly as\n"
+    "the rules of Go give them. The exit status is 1 when any file has a finding.\n"
+    "Each file may have at most 1 MiB, and must be a regular file.\n";
+
+void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        stream << line << "\n";
+}
+
+// The arguments of one command: positional ones and the values of the named options.
+struct Arguments {
+    std::vector<std::string> positional;
+    std::optional<std::string> output;     // -o
+    std::optional<std::string> outputDir;  // -d
+    std::optional<std::string> dir;        // --dir
+    bool help = false;
+};
+
+// The options that take a value, each command those it names.
+struct Options {
+    bool output = false;     // -o
+    bool outputDir = false;  // -d
+    bool dir = false;        // --dir
+};
+
+std::optional<Arguments> parseArguments(const std::vector<std::string>& args,
+                                        const Options& allowed, std::ostream& err) {
+    Arguments parsed;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::optional<std::string>* value = nullptr;
+        if (a == "-o" && allowed.output)
+            value = &parsed.output;
+        if (a == "-d" && allowed.outputDir)
+            value = &parsed.outputDir;
+        if (a == "--dir" && allowed.dir)
+            value = &parsed.dir;
+        if (a == "--help" || a == "-h") {
+            parsed.help = true;
+        } else if (value != nullptr) {
+            if (i + 1 >= args.size()) {
+                err << "kifuban-sgf " << args[0] << ": " << a << " needs a value\n";
+                return std::nullopt;
+            }
+            *value = args[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            err << "kifuban-sgf " << args[0] << ": unknown option " << a << "\n";
+            return std::nullopt;
+        } else {
+            parsed.positional.push_back(a);
+        }
+    }
+    return parsed;
+}
+
+// The one-file form (one input and -o, or none for the standard output where allowed) or
+// the folder form (-d and one input or more).
+bool oneOrFolderForm(const Arguments& a, bool outputRequired) {
+    if (a.outputDir)
+        return !a.output && !a.positional.empty();
+    return a.positional.size() == 1 && (a.output || !outputRequired);
+}
+
+// DIR/NAME.ending for an input's name: its name without the ending it had.
+std::string outputIn(const std::string& dir, const std::string& input, const char* ending) {
+    return (std::filesystem::path(dir) / std::filesystem::path(input).stem()).string() + ending;
+}
+
+// Runs `one` for each input, writing to the output named after it in `dir`: a refused input
+// is one line on `err`, and the others still run. Two inputs of one name would write one
+// file: the second is refused.
+template <typename One>
+int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& err, One one) {
+    const std::string& dir = *a.outputDir;
+    requireFolder(dir);
+    std::map<std::string, std::string> written;  // output, and the input it came from
+    int status = 0;
+    for (const std::string& input : a.positional) {
+        const std::string output = outputIn(dir, input, ending);
+        try {
+            if (const auto earlier = written.find(output); earlier != written.end()) {
+                throw FatalError(input + ": not written: " + output + " is the output of " +
+                                 earlier->second + " already");
+            }
+            one(input, output);
+            written.emplace(output, input);
+        } catch (const FatalError& e) {
+            err << e.what() << "\n";
+            status = 1;
+        } catch (const std::bad_alloc&) {
+            // Only this file was too much; its memory is free again for the next.
+            err << input << ": out of memory\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
+void convertOne(const std::string& input, const std::string& output, std::ostream& out,
+                std::ostream& err) {
+    const ConvertedGame converted = convertSgfFile(input);
+    printLines(err, warningLines(input, converted.game.warnings));
+    writeWholeFile(output, recordsToBytes(converted.records));
+    out << output << ": " << recordSummary(converted.records) << "\n";
+}
+
+int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (!oneOrFolderForm(a, true)) {
+        err << ConvertHelp;
+        return 2;
+    }
+    if (!a.outputDir) {
+        convertOne(a.positional[0], *a.output, out, err);
+        return 0;
+    }
+    return forEachIntoFolder(a, ".GAM", err,
+                             [&](const std::string& input, const std::string& output) {
+                                 convertOne(input, output, out, err);
+                             });
+}
+
+// "x.sgf was not imported", "x.sgf and the 2 files after it were not imported".
+std::string notImported(const std::vector<std::string>& files, std::size_t from, bool anyDone) {
+    if (!anyDone)
+        return "nothing was imported";
+    const std::size_t after = files.size() - from - 1;
+    if (after == 0)
+        return files[from] + " was not imported";
+    return files[from] + " and the " + std::to_string(after) +
+           (after == 1 ? " file after it were" : " files after it were") + " not imported";
+}
+
+int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.empty() || a.output || a.outputDir) {
+        err << ImportHelp;
+        return 2;
+    }
+    const std::string dir = a.dir.value_or(".");
+    requireFolder(dir);
+    int status = 0;
+    bool anyDone = false;
+    for (std::size_t k = 0; k < a.positional.size(); ++k) {
+        const std::string& path = a.positional[k];
+        ConvertedGame converted;
+        try {
+            converted = convertSgfFile(path);
+        } catch (const FatalError& e) {
+            err << e.what() << "\n";
+            status = 1;
+            continue;
+        }
+        printLines(err, warningLines(path, converted.game.warnings));
+        try {
+            const int slot = importConvertedGame(dir, converted);
+            anyDone = true;
+            out << "slot " << slot << ": " << (dir == "." ? std::string() : dir + "/")
+                << slotFileName(slot) << " (" << recordSummary(converted.records) << ")\n";
+        } catch (const UserIndexFull& e) {
+            err << e.what() << "; " << notImported(a.positional, k, anyDone) << "\n";
+            return 1;
+        }
+    }
+    return status;
+}
+
+void exportOne(const std::string& input, const std::optional<std::string>& output,
+               std::ostream& out, std::ostream& err) {
+    const ExportedGame exported = exportGameFile(input);
+    printLines(err, exported.warnings);
+    if (output) {
+        writeWholeFile(*output, exported.sgf);
+    } else {
+        out << exported.sgf;
+    }
+}
+
+int exportCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (!oneOrFolderForm(a, false)) {
+        err << ExportHelp;
+        return 2;
+    }
+    if (!a.outputDir) {
+        exportOne(a.positional[0], a.output, out, err);
+        return 0;
+    }
+    return forEachIntoFolder(a, ".sgf", err,
+                             [&](const std::string& input, const std::string& output) {
+                                 exportOne(input, output, out, err);
+                                 out << output << "\n";
+                             });
+}
+
+int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.empty()) {
+        err << CheckHelp;
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& path : a.positional) {
+        GameFileCheck check;
+        try {
+            check = checkGameFile(path);
+        } catch (const FatalError& e) {
+            err << e.what() << "\n";
+            status = 1;
+            continue;
+        }
+        for (const RecordFinding& f : check.findings)
+            out << path << ": record " << f.record << ": " << f.message << "\n";
+        if (check.findings.empty()) {
+            out << path << ": ok, " << check.records.size() << " records ("
+                << recordSummary(check.records) << ")\n";
+        } else {
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << Usage;
+        return 2;
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << Usage;
+        return 0;
+    }
+    struct Command {
+        const char* name;
+        const char* help;
+        Options options;
+        int (*run)(const Arguments&, std::ostream&, std::ostream&);
+    };
+    static constexpr Command Commands[] = {
+        {"convert", ConvertHelp, {.output = true, .outputDir = true}, convertCommand},
+        {"import", ImportHelp, {.dir = true}, importCommand},
+        {"export", ExportHelp, {.output = true, .outputDir = true}, exportCommand},
+        {"check", CheckHelp, {}, checkCommand},
+    };
+    for (const Command& c : Commands) {
+        if (command != c.name)
+            continue;
+        const auto parsed = parseArguments(args, c.options, err);
+        if (!parsed)
+            return 2;
+        if (parsed->help) {
+            out << c.help;
+            return 0;
+        }
+        try {
+            return c.run(*parsed, out, err);
+        } catch (const FatalError& e) {
+            err << e.what() << "\n";
+            return 1;
+        }
+    }
+    err << "kifuban-sgf: unknown command " << command << "\n" << Usage;
+    return 2;
+}
+
+}  // namespace
+
+int runSgfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        return runCommand(args, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "kifuban-sgf: out of memory\n";
+    } catch (const std::exception& e) {
+        err << "kifuban-sgf: stopped by an unexpected failure: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+}  // namespace kifuban

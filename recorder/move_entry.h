@@ -1,0 +1,46 @@
+// Move entry: the recorder's board screen, with the cursor that the arrow keys move over the
+// points, and the keys that place, erase, cancel and finish.
+#pragma once
+
+#include <optional>
+
+#include "platform/keyboard.h"
+
+namespace kifuban {
+
+class Screen;
+struct Recording;
+struct RecorderCursor;
+
+// What a key does in move entry.
+enum class EntryCommand { Right, Left, Up, Down, Stone, Erase, Cancel, End, Refused };
+
+EntryCommand entryCommandOf(Key key);
+// '-' takes back a record only when one has been written and it is not a handicap stone.
+bool cancelAllowed(long recordNumber, char lastWrittenKind);
+
+struct CursorCell {
+    int cursorX = 0;
+    int cursorY = 0;
+    bool operator==(const CursorCell&) const = default;
+};
+// The cell one point away in the direction of an arrow command, or nothing at the edge of
+// the board: the cursor never wraps.
+std::optional<CursorCell> cursorStep(CursorCell from, EntryCommand direction);
+
+// Saves the 21 x 15 picture of the cursor cell, then fills the cursor box in green.
+void drawCursor(Screen& screen, RecorderCursor& cursor);
+// Puts the saved picture back exactly.
+void removeCursor(Screen& screen, const RecorderCursor& cursor);
+// The move-number box and the key legend with their frames.
+void drawMoveEntryPanels(Screen& screen);
+// recorderMoveNumber in the box: column 72 below 10, else 71.
+void showRecorderMoveNumber(Screen& screen, int moveNumber);
+
+// The arrow keys, Enter, E, '-' and '9' until '9' ends the recording.
+void moveCursor(Recording& recording, EntryCommand direction);
+void playAtCursor(Recording& recording, bool erase);
+void cancelLastMove(Recording& recording);
+void runMoveEntry(Recording& recording);
+
+}  // namespace kifuban

@@ -1,0 +1,138 @@
+// Straight through the system calls: a stream's buffers and locale cost more than reading a
+// game record does.
+#include "records/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/stop.h"
+
+namespace kifuban {
+
+namespace {
+
+[[noreturn]] void cannot(const std::string& path, const char* action, int error) {
+    throw FatalError(path + ": cannot " + action + ": " + std::strerror(error));
+}
+
+// "4 MiB" for a limit of whole mebibytes, else the bytes.
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    if (bytes % MiB == 0)
+        return std::to_string(bytes / MiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Closes the descriptor on every way out.
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path, std::size_t limit, std::string_view what) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer before the check below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        cannot(path, "read", errno);
+    const FileCloser closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        cannot(path, "read", errno);
+    if (S_ISDIR(info.st_mode))
+        cannot(path, "read", EISDIR);
+    if (!S_ISREG(info.st_mode))
+        throw FatalError(path + ": cannot read: not a regular file");
+    const std::string tooLarge = path + ": too large: " + std::string(what) + " may have at most " +
+                                 sizeText(limit) + " (" + std::to_string(limit) + " bytes)";
+    if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > limit)
+        throw FatalError(tooLarge);
+    // The size is a first guess only: a file that grows while it is read is read to its end,
+    // up to one byte past the limit.
+    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t done = 0;
+    while (true) {
+        if (done == data.size()) {
+            if (done > limit)
+                throw FatalError(tooLarge);
+            data.resize(std::min(data.size() * 2, limit + 1));
+        }
+        const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0)
+            cannot(path, "read", errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done > limit)
+        throw FatalError(tooLarge);
+    data.resize(done);
+    return data;
+}
+
+void writeWholeFile(const std::string& path, std::string_view bytes, Durability durability) {
+    if (isFolder(path) || (!path.empty() && path.back() == '/'))
+        cannot(path, "write", EISDIR);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        cannot(path, "write", errno);
+    FileCloser closer{fd};
+    const auto fail = [&](int error) {
+        ::close(closer.fd);
+        closer.fd = -1;
+        ::unlink(temporary.c_str());
+        cannot(path, "write", error);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            fail(put < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(put);
+    }
+    if (::fchmod(fd, 0644) != 0)
+        fail(errno);
+    if (durability == Durability::Synced && ::fsync(fd) != 0)
+        fail(errno);
+    closer.fd = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        cannot(path, "write", error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        cannot(path, "write", error);
+    }
+    if (durability == Durability::Synced) {
+        // The rename itself is on the disk only once its folder is.
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+}
+
+}  // namespace kifuban

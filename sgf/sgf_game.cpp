@@ -1,0 +1,287 @@
+// From the tree to a game: the root's game information and set-up, then one move per node.
+#include "sgf/sgf_game.h"
+
+#include <bitset>
+#include <charconv>
+
+#include "sgf/sgf_text.h"
+
+namespace kifuban {
+
+namespace {
+
+constexpr SgfPosition NoPlace{0, 0};
+
+// SimpleText: every line break and tab becomes one blank.
+std::string simpleText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out.push_back(c == '\r' || c == '\n' || c == '\t' ? ' ' : c);
+    }
+    return trimmed(out);
+}
+
+std::string textOf(const SgfNode& node, std::string_view name) {
+    const SgfProperty* property = node.find(name);
+    return property != nullptr ? simpleText(property->values.front()) : std::string();
+}
+
+std::optional<int> number(std::string_view text) {
+    const std::string value = trimmed(text);
+    int n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+// One value of a point list, a point or "ab:cd", as the rectangle between two corners (a
+// point is a rectangle of one).
+struct PointRectangle {
+    BoardPoint from;  // the upper left corner
+    BoardPoint to;    // the lower right corner
+    long area() const {
+        return static_cast<long>(to.column - from.column + 1) * (to.row - from.row + 1);
+    }
+};
+
+PointRectangle rectangleOf(const SgfProperty& property, std::size_t k) {
+    const std::string& value = property.values[k];
+    const auto colon = value.find(':');
+    const std::string_view first = std::string_view(value).substr(0, colon);
+    const std::string_view second =
+        colon == std::string::npos ? first : std::string_view(value).substr(colon + 1);
+    const auto a = sgfPoint(first);
+    const auto b = sgfPoint(second);
+    if (!a || !b) {
+        throw SgfError(property.valuePlaces[k],
+                       "bad coordinate \"" + shortened(value) + "\" in " + property.name);
+    }
+    return {{std::min(a->column, b->column), std::min(a->row, b->row)},
+            {std::max(a->column, b->column), std::max(a->row, b->row)}};
+}
+
+void readRoot(const SgfNode& root, SgfGame& game) {
+    if (const SgfProperty* gm = root.find("GM")) {
+        if (trimmed(gm->values.front()) != "1") {
+            throw SgfError(gm->valuePlaces.front(),
+                           "GM[" + shortened(gm->values.front()) + "] is not a game of Go (GM[1])");
+        }
+    }
+    if (const SgfProperty* ff = root.find("FF")) {
+        const auto version = number(ff->values.front());
+        if (!version || *version < 1 || *version > 4) {
+            game.warnings.push_back(
+                {ff->valuePlaces.front(),
+                 "unknown file format FF[" + shortened(ff->values.front()) + "]; read as FF[4]"});
+        }
+    }
+    if (const SgfProperty* sz = root.find("SZ")) {
+        const std::string size = trimmed(sz->values.front());
+        if (size != "19" && size != "19:19") {
+            throw SgfError(sz->valuePlaces.front(), "board size SZ[" + shortened(size) +
+                                                        "]: only 19 x 19 games can be stored");
+        }
+    }
+    game.playerBlack = textOf(root, "PB");
+    game.playerWhite = textOf(root, "PW");
+    game.date = textOf(root, "DT");
+    game.result = textOf(root, "RE");
+}
+
+// Black stones set up before the first move are the handicap, in whichever node they stand:
+// game servers put them (with HA) in the node after the root. Points named more than once
+// are placed once, with one warning for all of them.
+class Handicap {
+  public:
+    explicit Handicap(SgfGame& game) : game_(game) {}
+
+    // The AB stones of a node before the first move, and its HA if it is the first.
+    void add(const SgfNode& node) {
+        if (ha_ == nullptr)
+            ha_ = node.find("HA");
+        const SgfProperty* ab = node.find("AB");
+        if (ab == nullptr)
+            return;
+        for (std::size_t k = 0; k < ab->values.size(); ++k) {
+            const PointRectangle rectangle = rectangleOf(*ab, k);
+            if (placed_.all()) {
+                // Nothing left to place: a file that repeats a whole-board rectangle costs
+                // no time per point.
+                noteRepeats(rectangle.area(), ab->valuePlaces[k]);
+                continue;
+            }
+            for (int column = rectangle.from.column; column <= rectangle.to.column; ++column) {
+                for (int row = rectangle.from.row; row <= rectangle.to.row; ++row) {
+                    const auto at = static_cast<std::size_t>((row - 1) * 19 + column - 1);
+                    if (placed_[at]) {
+                        noteRepeats(1, ab->valuePlaces[k]);
+                        continue;
+                    }
+                    placed_[at] = true;
+                    game_.handicap.push_back({column, row});
+                }
+            }
+        }
+    }
+    void finish() {
+        if (repeats_ > 0) {
+            game_.warnings.push_back(
+                {firstRepeat_, "AB names " + std::to_string(repeats_) +
+                                   (repeats_ == 1 ? " point" : " points") +
+                                   " more than once; each stone is placed once"});
+        }
+        if (ha_ != nullptr) {
+            const auto stones = number(ha_->values.front());
+            if (stones && *stones >= 2 && game_.handicap.empty()) {
+                game_.warnings.push_back(
+                    {ha_->valuePlaces.front(),
+                     "HA[" + shortened(ha_->values.front()) +
+                         "] without AB stones: no handicap stones are placed"});
+            }
+        }
+    }
+
+  private:
+    void noteRepeats(long count, SgfPosition where) {
+        if (repeats_ == 0)
+            firstRepeat_ = where;
+        repeats_ += count;
+    }
+
+    SgfGame& game_;
+    std::bitset<19 * 19> placed_;
+    long repeats_ = 0;
+    SgfPosition firstRepeat_;
+    const SgfProperty* ha_ = nullptr;
+};
+
+void refuseSetUp(const SgfNode& node, bool afterAMove) {
+    for (const char* name : {"AW", "AE"}) {
+        if (const SgfProperty* p = node.find(name)) {
+            throw SgfError(p->where, std::string(name) + (name[1] == 'W' ? " (white" : " (empty") +
+                                         " points set up) cannot be stored in a game move file");
+        }
+    }
+    if (afterAMove) {
+        if (const SgfProperty* p = node.find("AB")) {
+            throw SgfError(p->where,
+                           "AB (black stones set up) after the first move cannot be stored in a "
+                           "game move file");
+        }
+    }
+}
+
+// Passes cannot be stored: they are skipped, with one warning for all of them at the first.
+class Passes {
+  public:
+    void add(char colour, SgfPosition where) {
+        if (count_++ == 0) {
+            first_ = where;
+            firstColour_ = colour;
+        }
+    }
+    void finish(SgfGame& game) const {
+        if (count_ == 0)
+            return;
+        std::string message = std::string(firstColour_ == 'B' ? "Black" : "White") +
+                              " passes: skipped (a game move file has no pass)";
+        if (count_ > 1)
+            message += ", and " + std::to_string(count_ - 1) + " more passes after it";
+        game.warnings.push_back({first_, message});
+    }
+
+  private:
+    long count_ = 0;
+    SgfPosition first_;
+    char firstColour_ = 'B';
+};
+
+// Whether the node holds a move (a pass included).
+bool readMove(const SgfNode& node, SgfGame& game, Passes& passes) {
+    const SgfProperty* black = node.find("B");
+    const SgfProperty* white = node.find("W");
+    if (black != nullptr && white != nullptr) {
+        throw SgfError(white->where, "a node with both a black and a white move");
+    }
+    const SgfProperty* move = black != nullptr ? black : white;
+    if (move == nullptr)
+        return false;
+    const char colour = move == black ? 'B' : 'W';
+    if (move->values.size() > 1) {
+        throw SgfError(move->valuePlaces[1], "a move with more than one point");
+    }
+    const std::string& value = move->values.front();
+    const SgfPosition where = move->valuePlaces.front();
+    const std::string point = trimmed(value);
+    if (point.empty() || point == "tt") {
+        passes.add(colour, where);
+        return true;
+    }
+    const auto at = sgfPoint(point);
+    if (!at)
+        throw SgfError(where, "bad coordinate \"" + shortened(value) + "\"");
+    game.moves.push_back({colour, *at, where});
+    return true;
+}
+
+}  // namespace
+
+std::optional<BoardPoint> sgfPoint(std::string_view value) {
+    if (value.size() != 2)
+        return std::nullopt;
+    auto coordinate = [](char c) { return c >= 'a' && c <= 's' ? c - 'a' + 1 : 0; };
+    const int column = coordinate(value[0]);
+    const int row = coordinate(value[1]);
+    if (column == 0 || row == 0)
+        return std::nullopt;
+    return BoardPoint{column, row};
+}
+
+std::string sgfCoordinate(BoardPoint point) {
+    return {static_cast<char>('a' + point.column - 1), static_cast<char>('a' + point.row - 1)};
+}
+
+SgfGame readSgfGame(std::string_view bytes) {
+    SgfGame game;
+    std::vector<std::string> notes;
+    const DecodedSgfText text = decodeSgfBytes(bytes, notes);
+    game.encoding = text.encoding;
+    for (std::string& note : notes)
+        game.warnings.push_back({NoPlace, std::move(note)});
+
+    SgfCollection collection = parseSgf(text.utf8);
+    for (SgfWarning& warning : collection.warnings)
+        game.warnings.push_back(std::move(warning));
+    if (collection.roots.size() > 1) {
+        game.warnings.push_back(
+            {collection.nodes[static_cast<std::size_t>(collection.roots[1])].where,
+             "the file holds " + std::to_string(collection.roots.size()) +
+                 " games; only the first is read"});
+    }
+    bool variations = false;
+    const std::vector<const SgfNode*> line = mainLine(collection, 0, variations);
+    if (variations) {
+        game.warnings.push_back(
+            {line.front()->where, "the game has variations; the first is followed at every node"});
+    }
+    readRoot(*line.front(), game);
+    Handicap handicap(game);
+    Passes passes;
+    bool moveSeen = false;
+    for (const SgfNode* node : line) {
+        refuseSetUp(*node, moveSeen);
+        if (!moveSeen)
+            handicap.add(*node);  // set-up in the node of the first move comes before it
+        moveSeen = readMove(*node, game, passes) || moveSeen;
+    }
+    handicap.finish();
+    passes.finish(game);
+    return game;
+}
+
+}  // namespace kifuban

@@ -1,0 +1,444 @@
+// The recorder's text screens cell by cell, the form's line input, the handicap answer and
+// the pure decisions of move entry.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frame/texts.h"
+#include "platform/colours.h"
+#include "recorder/details_form.h"
+#include "recorder/handicap.h"
+#include "recorder/move_entry.h"
+#include "tests/recorder_fixtures.h"
+#include "tests/support/test_names.h"
+
+namespace kifuban {
+namespace {
+
+using namespace recorder_test;
+using Cues = std::vector<std::string>;
+
+void expectText(const Screen& s, int row, int column, std::string_view text, int fg, int bg,
+                bool blink = false) {
+    EXPECT_EQ(cellText(s, row, column, static_cast<int>(text.size())), text)
+        << "row " << row << " column " << column;
+    for (int c = column; c < column + static_cast<int>(text.size()); ++c) {
+        const TextCell& cell = s.cell(row, c);
+        EXPECT_EQ(cell.fg, fg) << "row " << row << " column " << c;
+        EXPECT_EQ(cell.bg, bg) << "row " << row << " column " << c;
+        EXPECT_EQ(cell.blink, blink) << "row " << row << " column " << c;
+    }
+}
+std::string repeat(int n, char c) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
+
+// ---- The handicap answer -------------------------------------------------------------
+
+struct HandicapCase {
+    const char* answer;
+    std::optional<int> count;
+};
+void PrintTo(const HandicapCase& c, std::ostream* os) {
+    *os << '"' << c.answer << '"';
+}
+class HandicapAnswer : public ::testing::TestWithParam<HandicapCase> {};
+
+TEST_P(HandicapAnswer, CountsByTheFirstCharacterOfTheFirstItem) {
+    EXPECT_EQ(handicapCountOf(GetParam().answer), GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HandicapAnswer,
+    ::testing::Values(HandicapCase{"0", 0}, HandicapCase{"1", 1}, HandicapCase{"9", 9},
+                      HandicapCase{" 7", 7}, HandicapCase{"7 more", 7}, HandicapCase{"10", 1},
+                      HandicapCase{"3,5", 3}, HandicapCase{"\t 4", 4}, HandicapCase{"  \t2x", 2},
+                      HandicapCase{"", std::nullopt}, HandicapCase{"   ", std::nullopt},
+                      HandicapCase{"x", std::nullopt}, HandicapCase{"-2", std::nullopt},
+                      HandicapCase{"+3", std::nullopt}, HandicapCase{",5", std::nullopt},
+                      HandicapCase{" ,5", std::nullopt}, HandicapCase{"a3", std::nullopt}),
+    [](const ::testing::TestParamInfo<HandicapCase>& answer) {
+        return test_support::nameOfText(answer.param.answer, answer.index);
+    });
+
+// ---- HandicapPattern -----------------------------------------------------------------
+
+TEST(HandicapPatternTable, EachCountInDrawingOrder) {
+    using P = BoardPoint;
+    const std::vector<std::vector<P>> want{
+        {},
+        {},
+        {{16, 4}, {4, 16}},
+        {{16, 4}, {4, 16}, {16, 16}},
+        {{16, 4}, {4, 16}, {16, 16}, {4, 4}},
+        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {10, 10}},
+        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}},
+        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 10}},
+        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 4}, {10, 16}},
+        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 4}, {10, 16}, {10, 10}},
+    };
+    for (std::size_t count = 0; count < want.size(); ++count) {
+        SCOPED_TRACE(count);
+        const auto list = HandicapPattern.at(count).list();
+        EXPECT_EQ(std::vector<P>(list.begin(), list.end()), want[count]);
+        for (P p : list) {
+            EXPECT_TRUE(p.column == 4 || p.column == 10 || p.column == 16);
+            EXPECT_TRUE(p.row == 4 || p.row == 10 || p.row == 16);
+        }
+    }
+}
+
+// ---- Move entry's key decisions ------------------------------------------------------
+
+struct CommandCase {
+    Key key;
+    EntryCommand command;
+    const char* name;
+};
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class EntryKeys : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(EntryKeys, MapToTheirCommand) {
+    EXPECT_EQ(entryCommandOf(GetParam().key), GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryKeys,
+    ::testing::Values(CommandCase{{0, scan::Right}, EntryCommand::Right, "right"},
+                      CommandCase{{0, scan::Left}, EntryCommand::Left, "left"},
+                      CommandCase{{0, scan::Up}, EntryCommand::Up, "up"},
+                      CommandCase{{0, scan::Down}, EntryCommand::Down, "down"},
+                      CommandCase{{13, 0}, EntryCommand::Stone, "enter"},
+                      CommandCase{{'E', 0}, EntryCommand::Erase, "E"},
+                      CommandCase{{'e', 0}, EntryCommand::Erase, "e"},
+                      CommandCase{{'-', 0}, EntryCommand::Cancel, "minus"},
+                      CommandCase{{'9', 0}, EntryCommand::End, "nine"},
+                      CommandCase{{27, 0}, EntryCommand::Refused, "esc"},
+                      CommandCase{{0, scan::Home}, EntryCommand::Refused, "home"},
+                      CommandCase{{0, scan::F1}, EntryCommand::Refused, "f1"},
+                      CommandCase{{'W', 0}, EntryCommand::Refused, "W"},
+                      CommandCase{{'+', 0}, EntryCommand::Refused, "plus"},
+                      CommandCase{{'8', 0}, EntryCommand::Refused, "eight"},
+                      CommandCase{{' ', 0}, EntryCommand::Refused, "blank"},
+                      CommandCase{{10, 0}, EntryCommand::Refused, "linefeed"}),
+    [](const ::testing::TestParamInfo<CommandCase>& key) { return std::string(key.param.name); });
+
+TEST(EntryCancel, NeedsARecordThatIsNotAHandicapStone) {
+    EXPECT_FALSE(cancelAllowed(0, 0));
+    EXPECT_FALSE(cancelAllowed(0, 'B'));
+    EXPECT_FALSE(cancelAllowed(2, 'H'));
+    EXPECT_TRUE(cancelAllowed(1, 'B'));
+    EXPECT_TRUE(cancelAllowed(3, 'W'));
+    EXPECT_TRUE(cancelAllowed(4, 'E'));
+}
+
+TEST(EntryCursor, StepsOnePointAndStopsAtEveryEdge) {
+    // Column 1 is cursorX 0, column 19 cursorX 450; row 1 is cursorY 3, row 19 cursorY 327.
+    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Right), (CursorCell{250, 147}));
+    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Left), (CursorCell{200, 147}));
+    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Up), (CursorCell{225, 129}));
+    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Down), (CursorCell{225, 165}));
+    EXPECT_EQ(cursorStep({425, 3}, EntryCommand::Right), (CursorCell{450, 3}));
+    EXPECT_EQ(cursorStep({450, 3}, EntryCommand::Right), std::nullopt);
+    EXPECT_EQ(cursorStep({25, 3}, EntryCommand::Left), (CursorCell{0, 3}));
+    EXPECT_EQ(cursorStep({0, 147}, EntryCommand::Left), std::nullopt);
+    EXPECT_EQ(cursorStep({0, 21}, EntryCommand::Up), (CursorCell{0, 3}));
+    EXPECT_EQ(cursorStep({0, 3}, EntryCommand::Up), std::nullopt);
+    EXPECT_EQ(cursorStep({0, 309}, EntryCommand::Down), (CursorCell{0, 327}));
+    EXPECT_EQ(cursorStep({0, 327}, EntryCommand::Down), std::nullopt);
+    EXPECT_EQ(cursorStep({0, 3}, EntryCommand::Stone), std::nullopt);
+    // Eighteen steps down from row 1 reach row 19, the nineteenth is refused.
+    CursorCell cell{225, 3};
+    for (int i = 0; i < 18; ++i) {
+        const auto next = cursorStep(cell, EntryCommand::Down);
+        ASSERT_TRUE(next) << i;
+        cell = *next;
+    }
+    EXPECT_EQ(cell.cursorY, 327);
+    EXPECT_FALSE(cursorStep(cell, EntryCommand::Down));
+}
+
+// ---- The limit screen ----------------------------------------------------------------
+
+// An index whose 14 slots are all used.
+void fillIndex(const TempDir& games) {
+    std::string bytes;
+    for (int slot = 1; slot <= 14; ++slot)
+        bytes += indexRecordBytes("P" + std::to_string(slot), "Q", "D", "W");
+    games.write("UFILE.GAM", bytes);
+}
+
+TEST(RecorderLimitScreen, AllSlotsUsedShowsTheAdviceAndWritesNothing) {
+    TempDir games;
+    fillIndex(games);
+    games.write("UGAME1.GAM", gameBytes({"B0101", "9    "}));
+    const auto before = folderBytes(games.path());
+    ScreenRun shown = record(games, "");
+    const Screen& s = shown.screen();
+    ASSERT_EQ(s.mode(), VideoMode::Text80);
+    EXPECT_EQ(shown.cues(), (Cues{"Reject"}));
+    for (auto [row, column] : {std::pair{1, 1}, {1, 79}, {23, 1}, {23, 79}, {12, 2}, {12, 78}}) {
+        EXPECT_EQ(s.cell(row, column).code, 0xDB);
+        EXPECT_EQ(s.cell(row, column).fg, LightRed);
+        EXPECT_EQ(s.cell(row, column).bg, LightRed % 8);  // backgrounds are 0 to 7
+    }
+    EXPECT_EQ(s.cell(1, 80).code, ' ');
+    EXPECT_EQ(s.cell(12, 3).code, ' ');
+    expectText(s, 5, 18, "I'm sorry but you have already reached the", Cyan, Black);
+    expectText(s, 6, 18, "limit of 14 user games.  If you wish to enter", Cyan, Black);
+    expectText(s, 7, 18, "more, you must:", Cyan, Black);
+    expectText(s, 9, 23, "a)", Green, Black);
+    expectText(s, 9, 25, " Rename your current ", Cyan, Black);
+    expectText(s, 9, 46, "UFILE.GAM", Green, Black);
+    expectText(s, 9, 55, " file ", Cyan, Black);
+    expectText(s, 11, 23, "b)", Green, Black);
+    expectText(s, 11, 25, " Rename your 14 current ", Cyan, Black);
+    expectText(s, 11, 49, "UGAME.GAM", Green, Black);
+    expectText(s, 11, 58, " files,", Cyan, Black);
+    expectText(s, 12, 26, "so that they will not be overwritten!", Cyan, Black);
+    // "...." starts on the prompt's last blank.
+    expectText(s, 19, 17, " Press any key to continue", LightBlue, Black);
+    expectText(s, 19, 43, "....", LightBlue, Black, true);
+
+    ScreenRun left = record(games, "<UP>");
+    EXPECT_FALSE(left.keysRanOut);
+    EXPECT_EQ(left.cues(), (Cues{"Reject", "Leave"}));
+    EXPECT_EQ(folderBytes(games.path()), before);
+}
+
+// ---- The details form ----------------------------------------------------------------
+
+TEST(RecorderDetailsForm, FrameNoteAndFirstField) {
+    TempDir games;
+    ScreenRun run = record(games, "");
+    const Screen& s = run.screen();
+    ASSERT_EQ(s.mode(), VideoMode::Text80);
+    EXPECT_TRUE(run.cues().empty());
+    // Title bar: brown from column 2 to 33, dark grey lines in 3-8 and 26-32.
+    expectText(s, 1, 2, " ", Black, Brown);
+    expectText(s, 1, 3, repeat(6, '\xC4'), DarkGrey, Brown);
+    expectText(s, 1, 9, " Input Game Info ", Black, Brown);
+    expectText(s, 1, 26, repeat(7, '\xC4'), DarkGrey, Brown);
+    expectText(s, 1, 33, " ", Black, Brown);
+    EXPECT_EQ(s.cell(1, 34).bg, Black);
+    // Note box.
+    expectText(s, 4, 43, "\xDA", Red, Black);
+    expectText(s, 4, 44, repeat(14, '\xC4') + " ", Red, Black);
+    expectText(s, 4, 59, "NOTE", Red, Black, true);
+    expectText(s, 4, 63, " " + repeat(14, '\xC4') + "\xBF", Red, Black);
+    expectText(s, 12, 43, "\xC0" + repeat(34, '\xC4') + "\xD9", Red, Black);
+    for (int row = 5; row <= 11; ++row) {
+        expectText(s, row, 43, "\xB3", Red, Black);
+        expectText(s, row, 78, "\xB3", Red, Black);
+    }
+    const std::vector<std::string> note{"For each input field, a maximum",
+                                        "number of characters is defined.",
+                                        NoteRow7,
+                                        "type in more than this amount,",
+                                        "the program will only process up",
+                                        "to the limit specified for the",
+                                        "field."};
+    for (std::size_t i = 0; i < note.size(); ++i)
+        expectText(s, 5 + static_cast<int>(i), 45, note[i], Cyan, Black);
+    EXPECT_LE(std::string(NoteRow7).size(), 32u);
+    // The first question waits with the text cursor in the bar.
+    expectText(s, 4, 2, "NAME of Player #1", Green, Black);
+    expectText(s, 5, 2, "(up to 11 chars)", Green, Black);
+    expectText(s, 4, 22, repeat(12, '\xDB'), LightGrey, Black);
+    EXPECT_TRUE(s.cursorVisible());
+    EXPECT_EQ(s.cursorRow(), 4);
+    EXPECT_EQ(s.cursorColumn(), 23);
+    EXPECT_EQ(s.foreground(), Black);
+    EXPECT_EQ(s.background(), LightGrey);
+    EXPECT_EQ(cellText(s, 8, 2, 17), repeat(17, ' '));  // the next question is not asked yet
+}
+
+TEST(RecorderDetailsForm, AllFieldsAndTheConfirmation) {
+    TempDir games;
+    ScreenRun run = record(games, "Alice<ENTER>Bob<ENTER>May 1, 2026<ENTER>B+R<ENTER>0<ENTER>");
+    const Screen& s = run.screen();
+    struct Field {
+        int row;
+        std::vector<const char*> labels;
+        int bar;
+        std::string typed;
+    };
+    const std::vector<Field> fields{
+        {4, {"NAME of Player #1", "(up to 11 chars)"}, 12, "Alice"},
+        {8, {"NAME of Player #2", "(up to 11 chars)"}, 12, "Bob"},
+        {12, {"DATE game played", "(up to 13 chars)", "(e.g. Sept 11, 1987)"}, 14, "May 1, 2026"},
+        {17, {"WINNER of the game", "(up to 14 chars)", "(e.g. Black, +11 pts)"}, 15, "B+R"},
+        {22, {"# Handicap stones", "(0, or 2 thru 9)"}, 2, "0"}};
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.row);
+        for (std::size_t i = 0; i < f.labels.size(); ++i)
+            expectText(s, f.row + static_cast<int>(i), 2, f.labels[i], Green, Black);
+        expectText(s, f.row, 22, "\xDB", LightGrey, Black);
+        if (f.row != 22) {
+            expectText(s, f.row, 23, f.typed, Black, LightGrey);
+            const int rest = f.bar - 1 - static_cast<int>(f.typed.size());
+            expectText(s, f.row, 23 + static_cast<int>(f.typed.size()), repeat(rest, '\xDB'),
+                       LightGrey, Black);
+        }
+    }
+    // The handicap answer's cell is wiped by the blanks after it (row 22 from column 24).
+    expectText(s, 22, 23, "0", Black, LightGrey);
+    expectText(s, 22, 24, repeat(7, ' '), Black, Black);
+    EXPECT_FALSE(s.cursorVisible());
+    expectText(s, 20, 54, "Press ESC key to", LightBlue, Black);
+    expectText(s, 21, 50, "Cancel/Exit this function", LightBlue, Black);
+    expectText(s, 22, 61, "or", Cyan, Black);
+    expectText(s, 23, 48, "Any other key to continue", LightBlue, Black);
+    expectText(s, 23, 73, "....", LightBlue, Black, true);
+    EXPECT_TRUE(run.cues().empty());
+}
+
+TEST(RecorderDetailsForm, LineInputBackspaceEscAndALongName) {
+    TempDir games;
+    games.write("UFILE.GAM", "");
+    ScreenRun run = record(games,
+                           "Abcdefghijklmnopqrst<ENTER>"  // 20 characters
+                           "Bobx<BS><ENTER>"
+                           "wrong date<ESC>June<ENTER>");
+    const Screen& s = run.screen();
+    // The long name's echo runs on past the bar; the blanks after it reach column 41 only.
+    expectText(s, 4, 23, "Abcdefghijk", Black, LightGrey);
+    expectText(s, 4, 34, repeat(8, ' '), Black, Black);
+    expectText(s, 4, 42, "t", Black, LightGrey);
+    // Deleted characters leave blanks in the echo's colours.
+    expectText(s, 8, 23, "Bob ", Black, LightGrey);
+    expectText(s, 8, 27, repeat(7, '\xDB'), LightGrey, Black);
+    expectText(s, 12, 23, "June" + repeat(6, ' '), Black, LightGrey);
+    expectText(s, 12, 33, repeat(3, '\xDB'), LightGrey, Black);
+
+    // Stored: the first 11 characters, the backspaced and the erased text gone.
+    ScreenRun stored = record(games,
+                              "Abcdefghijklmnopqrst<ENTER>Bobx<BS><ENTER>wrong date<ESC>June<ENTER>"
+                              "W<ENTER>0<ENTER>xyz9");
+    EXPECT_FALSE(stored.keysRanOut);
+    EXPECT_EQ(fileOf(games, "UFILE.GAM"),
+              std::string("AbcdefghijkBob        June         W             "));
+}
+
+TEST(RecorderDetailsForm, HandicapAnswerWithoutADigitIsAskedAgain) {
+    TempDir games;
+    ScreenRun run = record(games, "A<ENTER>B<ENTER>C<ENTER>D<ENTER><ENTER>x<ENTER>  ,<ENTER>");
+    const Screen& s = run.screen();
+    EXPECT_EQ(run.cues(), (Cues{"Reject", "Reject", "Reject"}));
+    // Asked again from its labels: the bar is whole and the cursor waits in it.
+    expectText(s, 22, 2, "# Handicap stones", Green, Black);
+    expectText(s, 22, 22, repeat(2, '\xDB'), LightGrey, Black);
+    EXPECT_TRUE(s.cursorVisible());
+    EXPECT_EQ(s.cursorRow(), 22);
+    EXPECT_EQ(s.cursorColumn(), 23);
+    // The other answers stay.
+    expectText(s, 4, 23, "A", Black, LightGrey);
+    expectText(s, 17, 23, "D", Black, LightGrey);
+    EXPECT_EQ(cellText(s, 20, 54, 16), repeat(16, ' '));  // no confirmation yet
+}
+
+TEST(RecorderConfirmation, EscLeavesWithoutWritingAndTheSlotStaysFree) {
+    TempDir games;
+    addUserGame(games, "Old", "Game", "1999", "W", {"B0101", "9    "});
+    const auto before = folderBytes(games.path());
+    ScreenRun run = record(games, noHandicap().substr(0, noHandicap().size() - 3) + "<ESC>");
+    EXPECT_FALSE(run.keysRanOut);
+    EXPECT_EQ(run.cues(), (Cues{"Leave"}));
+    EXPECT_EQ(folderBytes(games.path()), before);
+    // A later recording takes the same free slot.
+    ScreenRun again = record(games, noHandicap() + "9");
+    EXPECT_FALSE(again.keysRanOut);
+    EXPECT_EQ(fileOf(games, "UGAME2.GAM"), "99   \r\n");
+    EXPECT_FALSE(exists(games, "UGAME3.GAM"));
+}
+
+class RecorderConfirmationKeys : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecorderConfirmationKeys, AnyOtherKeyGoesOnToTheNotationScreen) {
+    TempDir games;
+    const std::string form = noHandicap().substr(0, noHandicap().size() - 3);
+    ScreenRun run = record(games, form + GetParam());
+    EXPECT_EQ(run.cues(), (Cues{"Accept"}));
+    EXPECT_EQ(cellText(run.screen(), 3, 15, 43), "Input 'ENTER' when you want to PLAY a stone");
+    EXPECT_FALSE(exists(games, "UGAME1.GAM"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RecorderConfirmationKeys,
+                         ::testing::Values("x", "<ENTER>", "<UP>", "<F1>", " ", "9"),
+                         test_support::TextParamName());
+
+TEST(RecorderInstructions, NotationScreen) {
+    TempDir games;
+    const std::string form = noHandicap().substr(0, noHandicap().size() - 3);
+    ScreenRun run = record(games, form + "x");
+    const Screen& s = run.screen();
+    ASSERT_EQ(s.mode(), VideoMode::Text80);
+    expectText(s, 1, 6, " ", Black, Brown);
+    expectText(s, 1, 7, repeat(5, '\xC4'), DarkGrey, Brown);
+    expectText(s, 1, 12, " Below is the notation format expected by the program ", Black, Brown);
+    expectText(s, 1, 66, repeat(5, '\xC4') + " ", DarkGrey, Brown);
+    EXPECT_EQ(s.cell(1, 72).bg, Black);
+    expectText(s, 3, 15, "Input '", Green, Black);
+    expectText(s, 3, 22, "ENTER", Cyan, Black);
+    expectText(s, 3, 27, "' when you want to PLAY a stone", Green, Black);
+    expectText(s, 4, 29, "at point of cursor.", Green, Black);
+    expectText(s, 5, 24, "E", Cyan, Black);
+    expectText(s, 5, 25, "'   when you want to ERASE a stone for", Green, Black);
+    expectText(s, 6, 29, "capture, at point of cursor.", Green, Black);
+    expectText(s, 7, 28, "(", Cyan, Black);
+    expectText(s, 7, 29, "Must have one such entry for EACH", Green, Black);
+    expectText(s, 8, 29, "stone captured by Black/White, just", Green, Black);
+    expectText(s, 9, 29, "AFTER Black/White's capturing move,", Green, Black);
+    expectText(s, 10, 29, "since the program is NOT a 'thinker'", Green, Black);
+    expectText(s, 10, 65, ")", Cyan, Black);
+    expectText(s, 11, 24, "-", Cyan, Black);
+    expectText(s, 11, 25, "'   when you want the program to", Green, Black);
+    expectText(s, 12, 29, "CANCEL the previous move.", Green, Black);
+    expectText(s, 13, 24, "9", Cyan, Black);
+    expectText(s, 13, 25, "'   when you have entered ALL the", Green, Black);
+    expectText(s, 14, 29, "moves for the game.", Green, Black);
+    expectText(s, 18, 7, "The program does NOT keep track of where stones", Magenta, Black);
+    expectText(s, 18, 55, "currently reside.", Magenta, Black);
+    expectText(s, 19, 7, "Therefore, it ", Magenta, Black);
+    expectText(s, 19, 21, "will", Red, Black);
+    expectText(s, 19, 25, " allow you to '", Magenta, Black);
+    expectText(s, 19, 40, "overwrite", Red, Black);
+    expectText(s, 19, 49, "'", Magenta, Black);
+    expectText(s, 19, 51, "an existing stone.", Magenta, Black);
+    expectText(s, 23, 29, "Press any key to continue", LightBlue, Black);
+    expectText(s, 23, 54, "....", LightBlue, Black, true);
+}
+
+TEST(RecorderInstructions, CursorHelpScreenThenTheBoardWithoutACue) {
+    TempDir games;
+    const std::string form = noHandicap().substr(0, noHandicap().size() - 3);
+    ScreenRun help = record(games, form + "xy");
+    const Screen& s = help.screen();
+    EXPECT_EQ(help.cues(), (Cues{"Accept", "Accept"}));
+    expectText(s, 9, 21, "After the program has drawn the board,", Green, Black);
+    expectText(s, 10, 21, "you may utilize the cursor keys or a", Green, Black);
+    expectText(s, 11, 21, "mouse to move/position the cursor to", Green, Black);
+    expectText(s, 12, 21, "the desired location.", Green, Black);
+    expectText(s, 8, 19, "\xDA" + repeat(40, '\xC4') + "\xBF", Red, Black);
+    expectText(s, 13, 19, "\xC0" + repeat(40, '\xC4') + "\xD9", Red, Black);
+    for (int row = 9; row <= 12; ++row) {
+        expectText(s, row, 19, "\xB3", Red, Black);
+        expectText(s, row, 60, "\xB3", Red, Black);
+    }
+    expectText(s, 22, 27, "Press any key to begin", LightBlue, Black);
+    expectText(s, 22, 49, "....", LightBlue, Black, true);
+    EXPECT_FALSE(exists(games, "UGAME1.GAM"));
+
+    // The key that leaves it plays nothing itself; the board's AcceptCue follows.
+    ScreenRun board = record(games, form + "xyz");
+    EXPECT_EQ(board.cues(), (Cues{"Accept", "Accept", "Accept"}));
+    EXPECT_EQ(board.screen().mode(), VideoMode::Graphics);
+}
+
+}  // namespace
+}  // namespace kifuban

@@ -1,0 +1,55 @@
+// Recorded games with the rest of the tools: kifuban-sgf checks and exports a game just as
+// the recorder left it, stale records behind the end record included.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "programs/sgf_commands.h"
+#include "tests/recorder_fixtures.h"
+
+namespace kifuban {
+namespace {
+
+using namespace recorder_test;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun sgfTool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun run;
+    run.status = runSgfCommand(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+TEST(RecordedGamesWithTheTools, CheckAndExportAcceptStaleRecordsBehindTheEnd) {
+    TempDir games;
+    // Three handicap stones, White, Black, Black's capture, White, two cancels, the end.
+    record(games, detailsKeys("Alice", "Bob", "May 1", "B+R", "3") +
+                      "<ENTER><RIGHT><ENTER><LEFT>E<UP><ENTER>--9");
+    const std::string file = (games.path() / "UGAME1.GAM").string();
+    ASSERT_EQ(fileOf(games, "UGAME1.GAM"),
+              gameBytes({"H1604", "H0416", "H1616", "W1009", "B1109", "99   ", "W1008"}));
+
+    const ToolRun check = sgfTool({"check", file});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("ok"), std::string::npos) << check.out;
+
+    const ToolRun exported = sgfTool({"export", file});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("PB[Alice]PW[Bob]DT[May 1]RE[B+R]"), std::string::npos)
+        << exported.out;
+    EXPECT_NE(exported.out.find("HA[3]AB[pd][dp][pp]PL[W]"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find(";W[ji];B[ki]\n)"), std::string::npos) << exported.out;
+}
+
+}  // namespace
+}  // namespace kifuban

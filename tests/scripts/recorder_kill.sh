@@ -1,0 +1,93 @@
+#!/bin/bash
+# Recording in the real window under Xvfb: three stones entered, then the program killed
+# with SIGKILL. The game file must hold exactly those three records and the index the new
+# game; the headless replay of it then ends after the third stone. Also keeps a picture of
+# move entry in the build's script-output folder.
+# Usage: recorder_kill.sh BUILD_DIR SOURCE_DIR   (exit 77: Xvfb or the X tools are missing)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/sdl_common.sh"
+start_script "$0" "$@"
+out="$build/script-output"
+mkdir -p "$out"
+
+export SDL_AUDIODRIVER=dummy
+start_kifuban
+reach_main_menu
+
+# Choice 3, the details form (two players, date, winner, no handicap), the confirmation and
+# the two instruction screens.
+to_move_entry() {
+    xdotool key 3
+    sleep 0.3
+    for answer in Alice Bob "May 1, 2026" Black 0; do
+        xdotool type --delay 20 "$answer"
+        xdotool key Return
+    done
+    sleep 0.2
+    xdotool key x
+    sleep 0.2
+    xdotool key y
+    sleep 0.2
+    xdotool key z
+    sleep 0.5
+}
+to_move_entry
+# Three stones: Black on column 10, row 9, White right of it, Black right of that.
+xdotool key Return
+xdotool key Right Return
+xdotool key Right Return
+xdotool key Down
+
+game="$work/UGAME1.GAM"
+for ((i = 0; i < 50; i++)); do
+    [ -f "$game" ] && [ "$(stat -c %s "$game")" -ge 21 ] && break
+    sleep 0.1
+done
+# The picture at the size of the README's other window pictures.
+xdotool windowsize --sync "$wid" 800 600 2>/dev/null || xdotool windowsize "$wid" 800 600
+sleep 0.5
+window_shot "$work/recording.png"
+cp "$work/recording.png" "$out/window-recording.png"
+
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+
+[ -f "$game" ] || fail "no UGAME1.GAM after three stones"
+expected=$(printf 'B1009\r\nW1109\r\nB1209\r\n' | od -An -tx1)
+found=$(od -An -tx1 "$game")
+[ "$found" = "$expected" ] || fail "UGAME1.GAM holds$(echo "$found" | tr -s ' \n' ' '), expected the three stones"
+index=$(head -c 11 "$work/UFILE.GAM")
+[ "$index" = "Alice      " ] || fail "the index lists '$index' in slot 1, expected Alice"
+
+# The picture: the cursor box (green) one point below the last stone, the stones in place.
+[ "$(picture_pixel "$work/recording.png" 285 172)" = "0,170,0" ] ||
+    fail "no cursor box on column 12, row 10 of the window"
+[ "$(picture_pixel "$work/recording.png" 230 154)" = "0,0,0" ] || fail "no black stone on column 10, row 9"
+[ "$(picture_pixel "$work/recording.png" 255 154)" = "255,255,255" ] || fail "no white stone on column 11, row 9"
+
+# The next replay of the game ends after its last record.
+replay=$(mktemp -d)
+trap 'rm -rf "$work" "$replay"' EXIT
+"$build/kifuban-headless" --dir "$work" --out "$replay" \
+    --keys "<ENTER><ENTER><ENTER>21++<SNAP:third>+<SNAP:after>" 2>"$work/err.txt"
+grep -q "Next Move = 4" "$replay/third.txt" || fail "the replay does not reach the third stone"
+grep -q -- "-- Result --" "$replay/after.txt" ||
+    fail "the replay does not end after the third stone"
+# A full disk in the real window: the game file is a link to /dev/full. The first stone
+# stops the program with one line naming the file, status 1, the index record kept.
+rm -f "$work"/*.GAM
+ln -s /dev/full "$work/UGAME1.GAM"
+start_kifuban
+reach_main_menu
+to_move_entry
+xdotool key Return
+wait_for_exit 50 || { kill -KILL "$pid"; fail "the program went on after a failed write"; }
+wait "$pid"
+status=$?
+[ "$status" -eq 1 ] || fail "exit status $status after a failed write, expected 1"
+# (A sanitizer build may add its own summary after the report.)
+[ "$(head -1 "$work/err.txt")" = "kifuban: UGAME1.GAM: cannot write: No space left on device" ] ||
+    fail "the report is '$(head -1 "$work/err.txt")'"
+[ "$(head -c 11 "$work/UFILE.GAM")" = "Alice      " ] || fail "the index record is lost"
+echo "PASS: a recording killed after three stones keeps exactly those three records; a full disk stops it with status 1"
