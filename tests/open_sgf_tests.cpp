@@ -12,6 +12,7 @@
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_tasks.h"
 #include "tests/replay_fixtures.h"
+#include "tests/support/public_records.h"
 
 namespace kifuban {
 namespace {
@@ -79,6 +80,41 @@ TEST(OpenSgf, ReplaysTheGameAfterTheOpeningScreensAsAnImportedOneWouldBeReplayed
     EXPECT_NE(opened.text("result").find(winnerTextFromSgf("B+2")), std::string::npos);
     // Leaving the replay leads to the main menu.
     EXPECT_NE(opened.text("after").find(" FUNCTION Number"), std::string::npos);
+}
+
+// The board and the CAPTURES panel, without the header and the panels beside them.
+bool sameBoard(const Picture& a, const Picture& b) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const bool board = x <= 472 && y <= 343;
+            const bool captures = x >= 505 && y <= 109;
+            if ((board || captures) && a.at(x, y) != b.at(x, y))
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST(OpenSgf, APublicRecordEndsOnTheBoardOfTheStoredGameMadeFromIt) {
+    const fs::path record = test_support::publicRecordFolder() / "PGAME1.sgf";
+    if (!fs::exists(record))
+        GTEST_SKIP() << "the public game records are not at " << record.parent_path();
+    const fs::path stored = fs::path(KIFUBAN_SOURCE_DIR) / "games" / "PGAME1.GAM";
+    // One "+" per record reaches the result panel whatever the captures; the rest are refused.
+    const std::string forward(fs::file_size(stored) / 7, '+');
+
+    TempDir games;
+    games.write("PGAME1.GAM", readFile(stored));
+    const RunResult opened =
+        runWithGame(games.path(), keysToMainMenu() + forward + "<SNAP:end>", record);
+    ASSERT_EQ(opened.exitCode, 3) << opened.stderrText;
+    const RunResult replayed =
+        runHeadless(keysToMainMenu() + "11" + forward + "<SNAP:end>", games.path());
+    ASSERT_EQ(replayed.exitCode, 3) << replayed.stderrText;
+
+    ASSERT_NE(opened.text("end").find("-- Result --"), std::string::npos);
+    ASSERT_NE(replayed.text("end").find("-- Result --"), std::string::npos);
+    EXPECT_TRUE(sameBoard(opened.picture("end"), replayed.picture("end")));
 }
 
 TEST(OpenSgf, NothingIsWrittenInTheGamesFolder) {
