@@ -53,14 +53,12 @@ std::string readWhole(const fs::path& file) {
     return bytes;
 }
 
-// Writes a new file; false when the name is taken. A failed write takes its file away again.
-bool writeNewFile(const fs::path& file, const std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw FatalError("cannot create " + file.string() + ": " + std::strerror(errno));
-    }
+// Writes the bytes to path (created with the given flags) and syncs them to the disk; a
+// failed write takes the file away again.
+void writeSynced(const fs::path& path, const std::string& bytes, int flags) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, 0644);
+    if (fd < 0)
+        throw FatalError("cannot create " + path.string() + ": " + std::strerror(errno));
     std::size_t done = 0;
     int failure = 0;
     while (done < bytes.size()) {
@@ -73,13 +71,50 @@ bool writeNewFile(const fs::path& file, const std::string& bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+    if (failure == 0 && ::fdatasync(fd) != 0)
+        failure = errno;
     if (::close(fd) != 0 && failure == 0)
         failure = errno;
     if (failure != 0) {
-        ::unlink(file.c_str());
-        throw FatalError("cannot write " + file.string() + ": " + std::strerror(failure));
+        ::unlink(path.c_str());
+        throw FatalError("cannot write " + path.string() + ": " + std::strerror(failure));
+    }
+}
+
+// Puts a new file under its name; false when the name is taken. The bytes are written and
+// synced under a temporary name first and then linked in, which fails when the name is
+// taken: a crash leaves a stray temporary file at most, never part of a stored game that
+// would then stay for good. Where the folder takes no links, the file is created under its
+// own name at once.
+bool writeNewFile(const fs::path& file, const std::string& bytes) {
+    const fs::path temporary = file.parent_path() / ("." + file.filename().string() + ".new");
+    writeSynced(temporary, bytes, O_TRUNC);
+    const int linked = ::link(temporary.c_str(), file.c_str());
+    const int error = linked == 0 ? 0 : errno;
+    ::unlink(temporary.c_str());
+    if (linked == 0)
+        return true;
+    if (error == EEXIST)
+        return false;
+    if (error != EPERM && error != EOPNOTSUPP && error != EMLINK)
+        throw FatalError("cannot create " + file.string() + ": " + std::strerror(error));
+    try {
+        writeSynced(file, bytes, O_EXCL);
+    } catch (const FatalError&) {
+        if (fs::exists(fs::symlink_status(file)))
+            return false;
+        throw;
     }
     return true;
+}
+
+// Makes the new names in the folder as lasting as their contents.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -122,7 +157,7 @@ fs::path findStoredGames(const fs::path& programFolder, const StoredGamesPlaces&
 std::vector<std::string> fillGamesFolder(const fs::path& folder, const fs::path& storedGames) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder))
+    if (error || !fs::is_directory(folder, error))
         throw FatalError("cannot make the games folder " + folder.string() + ": " +
                          (error ? error.message() : std::strerror(ENOTDIR)));
 
@@ -131,7 +166,8 @@ std::vector<std::string> fillGamesFolder(const fs::path& folder, const fs::path&
         for (fs::directory_iterator it(storedGames, error), end; !error && it != end;
              it.increment(error)) {
             const std::string name = it->path().filename().string();
-            if (isStoredGameName(name) && it->is_regular_file())
+            std::error_code kind;
+            if (isStoredGameName(name) && it->is_regular_file(kind))
                 names.push_back(name);
         }
         if (error)
@@ -149,6 +185,8 @@ std::vector<std::string> fillGamesFolder(const fs::path& folder, const fs::path&
         if (writeNewFile(target, readWhole(storedGames / name)))
             copied.push_back(name);
     }
+    if (!copied.empty())
+        syncFolder(folder);
     return copied;
 }
 

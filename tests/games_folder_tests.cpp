@@ -160,6 +160,19 @@ TEST(GamesFolderFill, NeverOverwritesAndCopiesOnlyWhatIsMissing) {
     EXPECT_EQ(readFile(folder / "PGAME3.GAM"), "changed by the user");
 }
 
+TEST(GamesFolderFill, ACopyCutShortByACrashLeavesNoPartOfAGameBehind) {
+    const TempDir dir;
+    // What a crash in the middle of the copy of PGAME2.GAM leaves: its temporary file only.
+    dir.write(".PGAME2.GAM.new", "B01");
+    fillGamesFolder(dir.path(), SourceGames);
+    EXPECT_EQ(readFile(dir.path() / "PGAME2.GAM"), readFile(SourceGames / "PGAME2.GAM"));
+    std::vector<std::string> there;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        there.push_back(e.path().filename().string());
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(there, storedGameNames());
+}
+
 TEST(GamesFolderFill, TakesOnlyStoredGameFiles) {
     const TempDir source;
     source.write("PGAME1.GAM", "B0101\r\n");
