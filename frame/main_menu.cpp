@@ -8,7 +8,8 @@
 
 namespace kifuban {
 
-void StartUp(Program& program, const MainMenuChoices& choices) {
+void StartUp(Program& program, const MainMenuChoices& choices,
+             const std::function<void(Program&)>& firstGame) {
     NoticeScreen(program);
     play(program.tones, AcceptCue);
     GlossaryScreen(program);
@@ -17,6 +18,8 @@ void StartUp(Program& program, const MainMenuChoices& choices) {
     play(program.tones, AcceptCue);
     loadUserIndex(program.index, program.files);
     closeUserIndex(program.files);
+    if (firstGame)
+        firstGame(program);
     MainMenu(program, choices);
 }
 

@@ -3,6 +3,8 @@
 // and passed by reference to every screen; each game makes its own ReplaySession.
 #pragma once
 
+#include <functional>
+
 #include "frame/replay_session.h"
 #include "platform/keyboard.h"
 #include "platform/record_files.h"
@@ -29,9 +31,11 @@ struct MainMenuChoices {
     void (*recordNewGame)(Program&);   // "3"
 };
 
-// The program's entry: opening screens, index load, then the main menu. Leaves only by
-// throwing ProgramEnd (or FatalError).
-void StartUp(Program& program, const MainMenuChoices& choices);
+// The program's entry: opening screens, index load, then the main menu. A firstGame given
+// runs between the index load and the main menu (a game opened from the command line).
+// Leaves only by throwing ProgramEnd (or FatalError).
+void StartUp(Program& program, const MainMenuChoices& choices,
+             const std::function<void(Program&)>& firstGame = {});
 // Shows the main menu and runs its key loop; leaves only through the closing screen.
 [[noreturn]] void MainMenu(Program& program, const MainMenuChoices& choices);
 // Draws the main menu from scratch.
