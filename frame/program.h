@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "frame/replay_session.h"
 #include "platform/keyboard.h"
@@ -24,11 +25,15 @@ struct Program {
     BetweenGames betweenGames{};
 };
 
-// The three functions the main menu offers, handed to it by the program's entry.
+// The three functions the main menu offers, handed to it by the program's entry, and what
+// it does with a game file dropped on the window.
 struct MainMenuChoices {
     void (*replayProGame)(Program&);   // "1"
     void (*replayUserGame)(Program&);  // "2"
     void (*recordNewGame)(Program&);   // "3"
+    // Replays the file and returns true, or says why it cannot and returns false; null
+    // when the program opens no dropped files.
+    bool (*replayDroppedFile)(Program&, const std::string& path) = nullptr;
 };
 
 // The program's entry: opening screens, index load, then the main menu. A firstGame given

@@ -162,5 +162,39 @@ TEST(OpenSgf, AFileThatCannotBeConvertedStopsAtOnceWithTheConvertersLine) {
     }
 }
 
+// A game dropped on the window while the main menu is shown replays as one opened from the
+// command line; one that cannot be converted is refused with RejectCue and the converter's
+// line, and the menu stays as it was.
+TEST(OpenSgf, AFileDroppedOnTheMainMenuReplaysAndABrokenOneIsRefused) {
+    TempDir games;
+    const fs::path sgf = games.write("game.sgf", CaptureGame);
+    const fs::path broken = games.write("broken.sgf", "(;GM[1]SZ[19];B[zz");
+    const RunResult dropped =
+        runHeadless(keysToMainMenu() + "<SNAP:menu><DROP:" + broken.string() +
+                        "><SNAP:refused><DROP:" + sgf.string() + "><SNAP:first>+++<SNAP:last>",
+                    games.path());
+    ASSERT_EQ(dropped.exitCode, 3) << dropped.stderrText;
+    EXPECT_EQ(dropped.text("refused"), dropped.text("menu"));
+    EXPECT_TRUE(dropped.picture("refused") == dropped.picture("menu"));
+    EXPECT_NE(dropped.stderrText.find("broken.sgf:"), std::string::npos) << dropped.stderrText;
+
+    const RunResult opened =
+        runWithGame(games.path(), keysToMainMenu() + "<SNAP:first>+++<SNAP:last>", sgf);
+    ASSERT_EQ(opened.exitCode, 3) << opened.stderrText;
+    for (const char* name : {"first", "last"}) {
+        EXPECT_EQ(dropped.snapshot(name).mode, "graphics") << name;
+        EXPECT_TRUE(dropped.picture(name) == opened.picture(name)) << name;
+        EXPECT_EQ(dropped.text(name), opened.text(name)) << name;
+    }
+    // A refusal's cue, between the menu's and the board's AcceptCue: 100 Hz first.
+    bool rejected = false;
+    for (const auto& tone : dropped.tones())
+        rejected = rejected || tone.frequency_hz == 100;
+    EXPECT_TRUE(rejected);
+    // Nothing was written for either file.
+    EXPECT_FALSE(fs::exists(games.path() / "UGAME1.GAM"));
+    EXPECT_EQ(fs::file_size(games.path() / "UFILE.GAM"), 0u);
+}
+
 }  // namespace
 }  // namespace kifuban
