@@ -35,7 +35,7 @@ measure() {
     poller=$!
     while [ ! -e "$work/ready" ]; do sleep 0.01; done
     echo "$(date +%s%N)" >"$work/t0.tmp" && mv "$work/t0.tmp" "$work/t0"
-    (cd "$work" && exec "$build/kifuban" >"$work/out.txt" 2>"$work/err.txt") &
+    (cd "$work" && exec "$build/kifuban" --dir "$work" >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
     wait "$poller" || { echo "$label: the first screen never appeared"; kill "$pid"; return 1; }
     first=$(cat "$work/first.txt")

@@ -8,7 +8,8 @@
 
 namespace kifuban {
 
-void StartUp(Program& program, const MainMenuChoices& choices) {
+void StartUp(Program& program, const MainMenuChoices& choices,
+             const std::function<void(Program&)>& firstGame) {
     NoticeScreen(program);
     play(program.tones, AcceptCue);
     GlossaryScreen(program);
@@ -17,6 +18,8 @@ void StartUp(Program& program, const MainMenuChoices& choices) {
     play(program.tones, AcceptCue);
     loadUserIndex(program.index, program.files);
     closeUserIndex(program.files);
+    if (firstGame)
+        firstGame(program);
     MainMenu(program, choices);
 }
 
@@ -85,18 +88,32 @@ void MainMenu(Program& program, const MainMenuChoices& choices) {
     for (;;) {
         drawMainMenu(program.screen);
         MenuFunction function = nullptr;
-        while (function == nullptr) {
-            const char key = static_cast<char>(readKey(program.keyboard));
+        bool replayedDroppedFile = false;
+        while (function == nullptr && !replayedDroppedFile) {
+            const Key typed = program.keyboard.waitKey();
+            const auto key = static_cast<char>(typed.ch);
             if (key == EscChar) {
                 play(program.tones, ClackCue);
                 ClosingScreen(program);
+            }
+            if (typed.ch == 0 && typed.scan == scan::FileDropped) {
+                // A game dropped on the window replays as if chosen; one that cannot be
+                // read is refused like a key that chooses nothing.
+                const std::optional<std::string> path = program.keyboard.droppedFile();
+                replayedDroppedFile =
+                    path && choices.replayDroppedFile && choices.replayDroppedFile(program, *path);
+                if (!replayedDroppedFile)
+                    play(program.tones, RejectCue);
+                continue;
             }
             function = menuFunction(choices, key);
             if (function == nullptr)
                 play(program.tones, RejectCue);
         }
-        play(program.tones, AcceptCue);
-        function(program);
+        if (function != nullptr) {
+            play(program.tones, AcceptCue);
+            function(program);
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 // and passed by reference to every screen; each game makes its own ReplaySession.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "frame/replay_session.h"
 #include "platform/keyboard.h"
 #include "platform/record_files.h"
@@ -22,16 +25,22 @@ struct Program {
     BetweenGames betweenGames{};
 };
 
-// The three functions the main menu offers, handed to it by the program's entry.
+// The three functions the main menu offers, handed to it by the program's entry, and what
+// it does with a game file dropped on the window.
 struct MainMenuChoices {
     void (*replayProGame)(Program&);   // "1"
     void (*replayUserGame)(Program&);  // "2"
     void (*recordNewGame)(Program&);   // "3"
+    // Replays the file and returns true, or says why it cannot and returns false; null
+    // when the program opens no dropped files.
+    bool (*replayDroppedFile)(Program&, const std::string& path) = nullptr;
 };
 
-// The program's entry: opening screens, index load, then the main menu. Leaves only by
-// throwing ProgramEnd (or FatalError).
-void StartUp(Program& program, const MainMenuChoices& choices);
+// The program's entry: opening screens, index load, then the main menu. A firstGame given
+// runs between the index load and the main menu (a game opened from the command line).
+// Leaves only by throwing ProgramEnd (or FatalError).
+void StartUp(Program& program, const MainMenuChoices& choices,
+             const std::function<void(Program&)>& firstGame = {});
 // Shows the main menu and runs its key loop; leaves only through the closing screen.
 [[noreturn]] void MainMenu(Program& program, const MainMenuChoices& choices);
 // Draws the main menu from scratch.

@@ -26,6 +26,9 @@ namespace scan {
 inline constexpr std::uint8_t Up = 72, Down = 80, Left = 75, Right = 77;
 inline constexpr std::uint8_t Home = 71, PgUp = 73, End = 79, PgDn = 81, Ins = 82, Del = 83;
 inline constexpr std::uint8_t F1 = 59;  // F1-F10 are 59-68
+// Not a key of the keyboard: a file dropped on the window, delivered in its place among the
+// keys; takeDroppedFile() names it.
+inline constexpr std::uint8_t FileDropped = 0xFE;
 }  // namespace scan
 
 class Keyboard {
@@ -35,6 +38,9 @@ class Keyboard {
     virtual Key waitKey() = 0;
     // Takes a waiting key, if any, without blocking.
     virtual std::optional<Key> pollKey() = 0;
+    // The path of the file dropped on the window, when the key just taken was
+    // scan::FileDropped; nothing otherwise.
+    virtual std::optional<std::string> droppedFile() const { return std::nullopt; }
 };
 
 // One key, no echo; a key without a character gives NUL (its scan code is dropped).

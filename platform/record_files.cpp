@@ -37,6 +37,10 @@ RecordFiles::~RecordFiles() {
 
 void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t recordLength) {
     closeFile(number);
+    if (const auto held = memory_.find(name); held != memory_.end()) {
+        open_[number] = OpenFile{-1, recordLength, std::string(name), true, 0, &held->second};
+        return;
+    }
     const std::string path = pathOf(name);
     // Created here or found: a new file's name is only safe on the disk once its folder is
     // synced, which synced writes do.
@@ -135,6 +139,12 @@ std::string RecordFiles::readRecord(int number, long n) {
     if (n < 1)
         return record;
     const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
+    if (file.memory != nullptr) {
+        const auto start = static_cast<std::size_t>(offset);
+        if (start < file.memory->size())
+            file.memory->copy(record.data(), record.size(), start);
+        return record;
+    }
     std::size_t done = 0;
     while (done < record.size()) {
         const ssize_t got = faultable(FileOperation::Read, file.name, [&] {
@@ -157,6 +167,8 @@ void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
     OpenFile& file = get(number);
     if (n < 1)
         throw FatalError(file.name + ": record number " + std::to_string(n) + " is not valid");
+    if (file.memory != nullptr)
+        throw FatalError(file.name + ": cannot write: the game is only held in memory");
     // The reason the file could not be opened for writing, rather than a bad descriptor.
     if (file.writeRefused != 0)
         fail(file.name, "write", file.writeRefused);
@@ -184,19 +196,23 @@ void RecordFiles::closeFile(int number) {
     auto it = open_.find(number);
     if (it == open_.end())
         return;
-    faultable(FileOperation::Close, it->second.name, [&] { return ::close(it->second.fd); });
+    if (it->second.fd >= 0)
+        faultable(FileOperation::Close, it->second.name, [&] { return ::close(it->second.fd); });
     open_.erase(it);
 }
 
 void RecordFiles::closeAllFiles() {
     for (auto& entry : open_) {
         const OpenFile& file = entry.second;
-        faultable(FileOperation::Close, file.name, [&] { return ::close(file.fd); });
+        if (file.fd >= 0)
+            faultable(FileOperation::Close, file.name, [&] { return ::close(file.fd); });
     }
     open_.clear();
 }
 
 int RecordFiles::testOpen(std::string_view name) const {
+    if (memory_.find(name) != memory_.end())
+        return 0;
     const std::string path = pathOf(name);
     // O_NONBLOCK: opening a FIFO for reading would wait for a writer for ever.
     const int fd = faultable(FileOperation::Open, name, [&] {
@@ -228,6 +244,15 @@ int RecordFiles::testOpen(std::string_view name) const {
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
     return regular ? 0 : file_error::PathFileAccess;
+}
+
+void RecordFiles::holdInMemory(std::string name, std::string bytes) {
+    // Open handles point at the held bytes, so a held file is never replaced under them.
+    for (const auto& [number, file] : open_) {
+        if (file.name == name)
+            throw FatalError(name + ": cannot hold in memory: the file is open");
+    }
+    memory_.insert_or_assign(std::move(name), std::move(bytes));
 }
 
 std::string setField(std::string_view text, std::size_t width) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,15 +56,20 @@ class RecordFiles {
     bool isOpen(int number) const { return open_.count(number) != 0; }
     // 0 when the file can be opened for reading, else its error number (53: does not exist).
     int testOpen(std::string_view name) const;
+    // Holds a read-only file in memory under name, in place of any file of that name in the
+    // folder: testOpen finds it, openRecordFile serves its records, and nothing of it ever
+    // reaches the disk. A write to it stops the program (FatalError).
+    void holdInMemory(std::string name, std::string bytes);
     const std::filesystem::path& folder() const { return folder_; }
 
   private:
     struct OpenFile {
-        int fd = -1;
+        int fd = -1;  // -1 for a file held in memory
         std::size_t recordLength = 0;
         std::string name;
         bool regular = true;   // false for a character device such as /dev/full
         int writeRefused = 0;  // why a read-write open failed, for a file opened to read only
+        const std::string* memory = nullptr;
     };
     OpenFile& get(int number);
     std::string pathOf(std::string_view name) const;
@@ -72,6 +78,7 @@ class RecordFiles {
     void syncToDisk(const OpenFile& file);
     std::filesystem::path folder_;
     std::map<int, OpenFile> open_;
+    std::map<std::string, std::string, std::less<>> memory_;
     bool syncedWrites_ = false;
     SyncCounts syncCounts_;
     bool folderUnsynced_ = false;  // a file was created here and the folder not synced since

@@ -1,12 +1,66 @@
-// kifuban: the program in a real window.
+// kifuban: the program in a real window, in its games folder; with an SGF file named, that
+// game's replay straight after the opening screens.
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/games_folder.h"
 #include "platform/sdl/sdl_main.h"
+#include "platform/stop.h"
+#include "programs/kifuban_command.h"
+#include "programs/open_sgf.h"
 #include "programs/program_entry.h"
 
 int main(int argc, char** argv) {
+    using kifuban::KifubanCommand;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return kifuban::sdl::runSdl(args, std::cout, std::cerr, kifuban::runKifuban);
+    KifubanCommand command = kifuban::parseKifubanCommand(args);
+    if (command.action == KifubanCommand::Action::Run && command.files.size() > 1) {
+        command.action = KifubanCommand::Action::BadUsage;
+        command.problem = "give one game file at most";
+    }
+    switch (command.action) {
+        case KifubanCommand::Action::Help:
+            std::cout << kifuban::KifubanUsage << "\n";
+            return 0;
+        case KifubanCommand::Action::Version:
+            std::cout << "kifuban " << KIFUBAN_VERSION << "\n";
+            return 0;
+        case KifubanCommand::Action::BadUsage:
+            std::cerr << "kifuban: " << command.problem << "\n" << kifuban::KifubanUsage << "\n";
+            return 2;
+        case KifubanCommand::Action::Run:
+            break;
+    }
+
+    // The game is converted before anything else, so that a file that cannot be converted
+    // is reported before a window opens.
+    std::optional<kifuban::OpenedSgf> opened;
+    kifuban::GamesFolder games;
+    try {
+        if (!command.files.empty()) {
+            opened = kifuban::openSgfFile(command.files.front());
+            for (const std::string& warning : opened->warnings)
+                std::cerr << warning << "\n";
+        }
+    } catch (const kifuban::FatalError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    try {
+        games = kifuban::prepareGamesFolder(command.dir);
+    } catch (const kifuban::FatalError& e) {
+        std::cerr << "kifuban: " << e.what() << "\n";
+        return 1;
+    }
+    if (games.storedGames.empty())
+        std::cerr << "kifuban: the stored games were not found; none is copied into "
+                  << games.folder.string() << "\n";
+    if (opened) {
+        return kifuban::sdl::runSdl(games.folder, std::cerr, [&opened](kifuban::Services& s) {
+            kifuban::runKifubanWithGame(s, *opened);
+        });
+    }
+    return kifuban::sdl::runSdl(games.folder, std::cerr, kifuban::runKifuban);
 }

@@ -1,14 +1,33 @@
-// kifuban-headless: the program on the virtual screen, keyboard, speaker and clock.
+// kifuban-headless: the program on the virtual screen, keyboard, speaker and clock; with an
+// SGF file named, that game's replay straight after the opening screens.
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_faults.h"
 #include "platform/headless/runner.h"
+#include "platform/stop.h"
+#include "programs/kifuban_command.h"
+#include "programs/open_sgf.h"
 #include "programs/program_entry.h"
 
 int main(int argc, char** argv) {
     kifuban::installFileFaultHookFromEnvironment();  // tests only
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return kifuban::headless::runHeadless(args, std::cerr, kifuban::runKifuban);
+    const kifuban::HeadlessCommand command = kifuban::splitHeadlessCommand(args);
+    if (!command.gameFile)
+        return kifuban::headless::runHeadless(command.runnerArgs, std::cerr, kifuban::runKifuban);
+
+    kifuban::OpenedSgf opened;
+    try {
+        opened = kifuban::openSgfFile(*command.gameFile);
+    } catch (const kifuban::FatalError& e) {
+        std::cerr << e.what() << "\n";
+        return kifuban::headless::ExitError;
+    }
+    for (const std::string& warning : opened.warnings)
+        std::cerr << warning << "\n";
+    return kifuban::headless::runHeadless(
+        command.runnerArgs, std::cerr,
+        [&opened](kifuban::Services& s) { kifuban::runKifubanWithGame(s, opened); });
 }

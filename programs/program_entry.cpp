@@ -2,15 +2,54 @@
 // that hands the main menu its three functions.
 #include "programs/program_entry.h"
 
+#include <iostream>
+#include <string>
+#include <utility>
+
 #include "frame/program.h"
+#include "frame/replay_session.h"
+#include "programs/open_sgf.h"
 #include "recorder/recorder.h"
 #include "replay/game_menus.h"
 
 namespace kifuban {
 
+namespace {
+
+// A game file dropped on the main menu: converted in memory and replayed as one opened from
+// the command line. The converter's own line on standard error says why one cannot be.
+bool replayDroppedFile(Program& program, const std::string& path) {
+    OpenedSgf opened;
+    try {
+        opened = openSgfFile(path);
+    } catch (const FatalError& e) {
+        std::cerr << e.what() << "\n";
+        return false;
+    }
+    for (const std::string& warning : opened.warnings)
+        std::cerr << warning << "\n";
+    program.files.holdInMemory(opened.game.fileName, std::move(opened.records));
+    ReplaySession session(program.betweenGames);
+    replayOpenedGame(program, session, opened.game);
+    return true;
+}
+
+const MainMenuChoices Choices{ProGameMenu, UserGameMenu, RecordNewGame, replayDroppedFile};
+
+}  // namespace
+
 void runKifuban(Services& services) {
     Program program{services.screen, services.keyboard, services.tones, services.files};
-    StartUp(program, {ProGameMenu, UserGameMenu, RecordNewGame});
+    StartUp(program, Choices);
+}
+
+void runKifubanWithGame(Services& services, const OpenedSgf& opened) {
+    services.files.holdInMemory(opened.game.fileName, opened.records);
+    Program program{services.screen, services.keyboard, services.tones, services.files};
+    StartUp(program, Choices, [&opened](Program& p) {
+        ReplaySession session(p.betweenGames);
+        replayOpenedGame(p, session, opened.game);
+    });
 }
 
 }  // namespace kifuban

@@ -6,7 +6,12 @@
 
 namespace kifuban {
 
+struct OpenedSgf;
+
 // Builds the Program on the services and runs StartUp; leaves as StartUp does.
 void runKifuban(Services& services);
+// The same with a game opened from the command line: its records held in memory in the
+// record files, its replay straight after the opening screens, then the main menu.
+void runKifubanWithGame(Services& services, const OpenedSgf& opened);
 
 }  // namespace kifuban

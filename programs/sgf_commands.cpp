@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/games_folder.h"
 #include "platform/stop.h"
 #include "records/add_user_game.h"
 #include "records/user_index.h"
@@ -46,7 +47,8 @@ constexpr const char* ConvertHelp =
 
 constexpr const char* ImportHelp =
     "usage: kifuban-sgf import GAME.sgf... [--dir DIR]\n"
-    "Adds each game to the user's games in DIR (default: the current folder): its players,\n"
+    "Adds each game to the user's games in DIR (default: the program's games folder,\n"
+    "$KIFUBAN_GAMES, else $XDG_DATA_HOME/kifuban, else ~/.local/share/kifuban): its players,\n"
     "date and result go into the first free slot of UFILE.GAM, exactly as the recorder\n"
     "stores them, and its moves into that slot's UGAMEn.GAM. Prints the slot and the file\n"
     "name of each. Several games fill the free slots in the order given; a game that cannot\n"
@@ -208,7 +210,8 @@ int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         err << ImportHelp;
         return 2;
     }
-    const std::string dir = a.dir.value_or(".");
+    // Without --dir the games go where the program looks for them.
+    const std::string dir = a.dir ? *a.dir : prepareGamesFolder(std::nullopt).folder.string();
     requireFolder(dir);
     int status = 0;
     bool anyDone = false;

@@ -51,12 +51,14 @@ void drawProHeader(Program& program, const ReplaySession& s) {
 }
 
 void drawUserHeader(Program& program, const ReplaySession& s) {
-    Screen& screen = program.screen;
-    const IndexRecord& slot = program.index.slot(s.userSlot);
-    printAt(screen, 11, 68, Green, Black, slot.player1);
+    drawUserHeader(program.screen, program.index.slot(s.userSlot));
+}
+
+void drawUserHeader(Screen& screen, const IndexRecord& record) {
+    printAt(screen, 11, 68, Green, Black, record.player1);
     printAt(screen, 12, 72, Green, Black, "vs");
-    printAt(screen, 13, 68, Green, Black, slot.player2);
-    printAt(screen, 14, 67, Green, Black, slot.date);
+    printAt(screen, 13, 68, Green, Black, record.player2);
+    printAt(screen, 14, 67, Green, Black, record.date);
     drawHeaderFrame(screen);
 }
 

@@ -5,6 +5,7 @@
 namespace kifuban {
 
 class Screen;
+struct IndexRecord;
 struct Program;
 struct ReplaySession;
 
@@ -16,5 +17,7 @@ void showMoveNumber(Screen& screen, int nextMoveNumber);
 void drawProHeader(Program& program, const ReplaySession& session);
 // Header panel of a user game (player 1, player 2 and date of userSlot).
 void drawUserHeader(Program& program, const ReplaySession& session);
+// The same panel for the texts of any index record.
+void drawUserHeader(Screen& screen, const IndexRecord& record);
 
 }  // namespace kifuban

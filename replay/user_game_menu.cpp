@@ -97,4 +97,15 @@ void replayUserGame(Program& program, ReplaySession& s, int slot) {
     runReplay(program, s);
 }
 
+void replayOpenedGame(Program& program, ReplaySession& s, const OpenedGame& game) {
+    s.gameFileName = game.fileName;
+    s.resultText = game.header.winner;
+    prepareGameBoard(program, s);
+    if (s.setupError != 0)
+        return;
+    drawReplayLegend(program, s);
+    drawUserHeader(program.screen, game.header);
+    runReplay(program, s);
+}
+
 }  // namespace kifuban

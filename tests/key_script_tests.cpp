@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
                          ::testing::Values("<esc>", "<F0>", "<F11>", "<>", "<ESC", "a<b", "<SNAP:>",
                                            "<SNAP:a/b>", "<SNAP:.hidden>", "<SNAP:a b>", "<PAUSE:>",
                                            "<PAUSE:-5>", "<PAUSE:1s>", "<PAUSE:x>", "<PAUSE:inf>",
-                                           "<PAUSE:nan>",
+                                           "<PAUSE:nan>", "<DROP:>",
                                            "\xE4\xB8\xAD",  // a character outside the code page
                                            "<\xC3\xA9>"),
                          test_support::TextParamName());

@@ -244,6 +244,32 @@ TEST_F(RecordFilesTest, AReadOnlyFileOpensForReading) {
     }
 }
 
+TEST_F(RecordFilesTest, AFileHeldInMemoryIsReadAndNeverReachesTheDisk) {
+    files.holdInMemory("GAME.sgf", "B0101\r\nW0202\r\n9    \r\n");
+    EXPECT_EQ(files.testOpen("GAME.sgf"), 0);
+    files.openRecordFile(1, "GAME.sgf", 7);
+    EXPECT_EQ(files.readRecord(1, 2), "W0202\r\n");
+    EXPECT_EQ(files.readRecord(1, 3), "9    \r\n");
+    EXPECT_EQ(files.readRecord(1, 4), std::string(7, '\0'));  // past the end, as on disk
+    EXPECT_THROW(files.writeRecord(1, 4, "B0303\r\n"), FatalError);
+    files.closeFile(1);
+    EXPECT_FALSE(files.isOpen(1));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(RecordFilesTest, AFileHeldInMemoryStandsInForOneOnDiskAndLeavesItAlone) {
+    dir.write("PGAME1.GAM", "W1919\r\n");
+    files.holdInMemory("PGAME1.GAM", "B0101\r\n");
+    files.openRecordFile(1, "PGAME1.GAM", 7);
+    files.openRecordFile(2, "PGAME2.GAM", 7);  // the other files stay on disk
+    files.writeRecord(2, 1, "B0202\r\n");
+    EXPECT_EQ(files.readRecord(1, 1), "B0101\r\n");
+    EXPECT_THROW(files.holdInMemory("PGAME1.GAM", "x"), FatalError);  // not while it is open
+    files.closeAllFiles();
+    EXPECT_EQ(readFile(dir.path() / "PGAME1.GAM"), "W1919\r\n");
+    EXPECT_EQ(readFile(dir.path() / "PGAME2.GAM"), "B0202\r\n");
+}
+
 TEST(SetField, LeftJustifiesPadsWithBlanksAndCuts) {
     struct Case {
         const char* text;

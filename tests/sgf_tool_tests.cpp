@@ -440,6 +440,27 @@ TEST_F(SgfTool, ImportReplacesALinkInTheSlotsPlaceAndLeavesWhatItPointedAt) {
     EXPECT_EQ(fileNames(games), (std::vector<std::string>{"UFILE.GAM", "UGAME1.GAM"}));
 }
 
+// Without --dir a game goes to the games folder the program itself uses, made when missing:
+// here $XDG_DATA_HOME/kifuban of a fresh home.
+TEST_F(SgfTool, ImportWithoutAFolderUsesTheProgramsGamesFolder) {
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    const fs::path home = dir.path() / "home";
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(home);
+    const std::string command =
+        "cd " + dir.path().string() + " && env -u KIFUBAN_GAMES HOME=" + home.string() +
+        " XDG_DATA_HOME=" + data.string() + " " + KIFUBAN_BINARY_DIR + "/kifuban-sgf import " +
+        sgf.string() + " >" + path("out.txt") + " 2>" + path("err.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(path("err.txt"));
+    const fs::path games = data / "kifuban";
+    EXPECT_EQ(readFile(games / "UGAME1.GAM"),
+              lines({"B0101", "W0201", "B1604", "W0102", "E0101", "B0416", "99   "}));
+    EXPECT_EQ(fs::file_size(games / "UFILE.GAM"), IndexRecordLength);
+    EXPECT_NE(readFile(path("out.txt")).find((games / "UGAME1.GAM").string()), std::string::npos);
+    // Nothing lands in the folder it was started in.
+    EXPECT_FALSE(fs::exists(path("UFILE.GAM")));
+}
+
 TEST_F(SgfTool, ImportWithNoFreeSlotChangesNothingAndExitsWithOne) {
     std::string full;
     for (int slot = 1; slot <= UserSlots; ++slot) {

@@ -5,6 +5,7 @@ kifuban_packages=(
     libsdl2-dev libfreetype-dev libpng-dev fonts-pc
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick gnugo
+    desktop-file-utils appstream shared-mime-info man-db groff-base
     clang libclang-rt-14-dev
 )
 

@@ -16,10 +16,13 @@ HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> script, const Screen&
 
 void HeadlessKeyboard::typeAhead() {
     while (next_ < script_.size()) {
-        const Key* key = std::get_if<Key>(&script_[next_]);
-        if (key == nullptr)
+        if (const Key* key = std::get_if<Key>(&script_[next_])) {
+            buffer_.push_back({*key, std::nullopt});
+        } else if (const Drop* drop = std::get_if<Drop>(&script_[next_])) {
+            buffer_.push_back({Key{0, scan::FileDropped}, drop->path});
+        } else {
             return;
-        buffer_.push_back(*key);
+        }
         ++next_;
     }
 }
@@ -34,19 +37,24 @@ void HeadlessKeyboard::crossBarrier() {
                 writeSnapshot(screen_, outDir_, item.name);
             } else if constexpr (std::is_same_v<T, Pause>) {
                 tones_.advance(item.ms);
-            }
+            }  // keys and drops are typed ahead, never crossed
         },
         script_[next_]);
     ++next_;
     typeAhead();
 }
 
+Key HeadlessKeyboard::take() {
+    const Typed typed = buffer_.front();
+    buffer_.pop_front();
+    lastDropped_ = typed.dropped;
+    return typed.key;
+}
+
 Key HeadlessKeyboard::waitKey() {
     while (buffer_.empty())
         crossBarrier();
-    const Key key = buffer_.front();
-    buffer_.pop_front();
-    return key;
+    return take();
 }
 
 std::optional<Key> HeadlessKeyboard::pollKey() {
@@ -57,9 +65,7 @@ std::optional<Key> HeadlessKeyboard::pollKey() {
         crossBarrier();
     if (buffer_.empty())
         return std::nullopt;
-    const Key key = buffer_.front();
-    buffer_.pop_front();
-    return key;
+    return take();
 }
 
 }  // namespace kifuban::headless

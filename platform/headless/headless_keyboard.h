@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_tones.h"
@@ -28,6 +30,7 @@ class HeadlessKeyboard : public Keyboard {
     // With no key typed ahead, crosses the next barrier first; throws InputExhausted when
     // the script is used up.
     std::optional<Key> pollKey() override;
+    std::optional<std::string> droppedFile() const override { return lastDropped_; }
 
   private:
     void typeAhead();     // moves the keys up to the next barrier into the buffer
@@ -35,7 +38,14 @@ class HeadlessKeyboard : public Keyboard {
 
     std::vector<ScriptItem> script_;
     std::size_t next_ = 0;
-    std::deque<Key> buffer_;
+    struct Typed {
+        Key key;
+        std::optional<std::string> dropped;  // the file of a scan::FileDropped key
+    };
+    Key take();  // the first typed key, remembering its dropped file
+
+    std::deque<Typed> buffer_;
+    std::optional<std::string> lastDropped_;
     const Screen& screen_;
     HeadlessTones& tones_;
     std::filesystem::path outDir_;

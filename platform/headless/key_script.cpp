@@ -59,6 +59,10 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
                 if (!safe)
                     throw std::invalid_argument("bad snapshot name <" + token + ">");
                 items.emplace_back(Snapshot{name});
+            } else if (token.rfind("DROP:", 0) == 0) {
+                if (token.size() == 5)
+                    throw std::invalid_argument("no file in <DROP:>");
+                items.emplace_back(Drop{token.substr(5)});
             } else if (token.rfind("PAUSE:", 0) == 0) {
                 const std::string number = token.substr(6);
                 double ms = 0;

@@ -16,12 +16,16 @@ struct Snapshot {
 struct Pause {
     double ms = 0;
 };
-using ScriptItem = std::variant<Key, Snapshot, Pause>;
+// A file dropped on the window: it arrives among the keys, in script order.
+struct Drop {
+    std::string path;
+};
+using ScriptItem = std::variant<Key, Snapshot, Pause, Drop>;
 
 // Parses a script: each character is that key (UTF-8 text typed in code page 437),
 // <ESC> <ENTER> <BS> <TAB> <UP> <DOWN> <LEFT> <RIGHT> <HOME> <END> <PGUP> <PGDN> <INS> <DEL>
-// <F1>..<F10> are those keys, <LT> is "<", <SNAP:name> and <PAUSE:ms> are barriers. Line
-// ends are ignored.
+// <F1>..<F10> are those keys, <LT> is "<", <SNAP:name> and <PAUSE:ms> are barriers,
+// <DROP:path> drops that file on the window. Line ends are ignored.
 // Throws std::invalid_argument naming the first bad token.
 std::vector<ScriptItem> parseKeyScript(std::string_view text);
 

@@ -27,23 +27,7 @@ struct SdlLibrary {
 
 }  // namespace
 
-int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
-           const ProgramEntry& entry) {
-    for (const std::string_view arg : args) {
-        if (arg == "--help") {
-            out << "usage: kifuban   (no options: run it in the folder that holds the game "
-                   "files)\n";
-            return 0;
-        }
-        if (arg == "--version") {
-            out << "kifuban " << KIFUBAN_VERSION << "\n";
-            return 0;
-        }
-    }
-    for (const std::string_view arg : args) {
-        err << "kifuban: ignoring argument '" << arg << "': the program takes no options\n";
-    }
-
+int runSdl(const std::filesystem::path& folder, std::ostream& err, const ProgramEntry& entry) {
     const SdlLibrary library;
     std::optional<SdlDisplay> display;
     try {
@@ -59,7 +43,7 @@ int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostre
         err << "kifuban: no sound (" << tones.deviceProblem()
             << "); the cues keep their timing in silence\n";
     }
-    RecordFiles files(".");
+    RecordFiles files(folder);
     Services services{screen, keyboard, tones, files};
 
     try {

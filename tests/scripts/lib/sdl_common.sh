@@ -43,9 +43,10 @@ fail() {
     exit 1
 }
 
-# Starts build/kifuban in $work (environment as given) and sets pid and wid.
+# Starts build/kifuban with $work as its games folder (environment as given) and sets pid
+# and wid.
 start_kifuban() {
-    (cd "$work" && exec "$build/kifuban" >"$work/out.txt" 2>"$work/err.txt") &
+    (cd "$work" && exec "$build/kifuban" --dir "$work" >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
     wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^kifuban$' 2>/dev/null | head -1)
     [ -n "$wid" ] || fail "no kifuban window appeared"
