@@ -20,6 +20,17 @@ void Screen::setTextMode(int columns) {
     clearScreen();
 }
 
+StartDisplay startDisplay(const Screen& screen) {
+    return StartDisplay{screen.mode() == VideoMode::Text40 ? 40 : 80, screen.foreground(),
+                        screen.background(), screen.cursorVisible()};
+}
+
+void restoreStartDisplay(Screen& screen, const StartDisplay& found) {
+    screen.setColour(found.foreground, found.background);
+    screen.setTextMode(found.columns);
+    screen.showCursor(found.cursorVisible);
+}
+
 void Screen::setGraphicsMode() {
     mode_ = VideoMode::Graphics;
     columns_ = 80;

@@ -96,6 +96,19 @@ class Screen {
     std::uint64_t changes_ = 0;
 };
 
+// The display as the program found it at start: a text mode with its colours and cursor.
+// The backends put it back when the program ends, as a PC program leaves the screen to DOS.
+struct StartDisplay {
+    int columns = 80;
+    int foreground = 7;
+    int background = 0;
+    bool cursorVisible = false;
+};
+// The state to put back later; the screen must be in a text mode.
+StartDisplay startDisplay(const Screen& screen);
+// Sets the text mode found at start (clearing the screen) with its colours and cursor.
+void restoreStartDisplay(Screen& screen, const StartDisplay& found);
+
 // Renders what the user sees into a 640 x 350 picture of colour numbers. In text modes the
 // glyphs come from the EGA face (40-column cells twice as wide); blinking cells and the
 // cursor underline show only while blinkVisible is true.

@@ -8,5 +8,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return kifuban::sdl::runSdl(args, std::cout, std::cerr, kifuban::runKifuban);
+    // The icon is drawn by the program's own board code; until then the window has none.
+    const kifuban::sdl::WindowLook look{"kifuban", {}};
+    return kifuban::sdl::runSdl(args, std::cout, std::cerr, kifuban::runKifuban, look);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/colours.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/stop.h"
 
 namespace kifuban::sdl {
@@ -76,20 +77,49 @@ std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format) {
     return pixels;
 }
 
-SdlDisplay::SdlDisplay() {
+namespace {
+
+// Gives the window the icon, if there is one.
+void setIcon(SDL_Window* window, const RgbaImage& icon) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() !=
+            static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height))
+        return;
+    // 0xRRGGBBAA values: SDL's RGBA8888 is the same packed 32-bit layout.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_RGBA8888);
+    if (surface == nullptr)
+        return;  // the window works without its icon
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+SdlDisplay::SdlDisplay(const WindowLook& look) {
     // The window surface is a plain shared-memory image, not a GPU texture (the user may
     // still choose otherwise through the environment).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A program that waits for a key may wait for hours: the screen saver stays the
+    // desktop's business.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    x11_ = std::make_unique<X11Window>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         fail("cannot open the display");
     videoInitialised_ = true;
     const SDL_Point size = initialWindowSize();
-    window_ = SDL_CreateWindow("kifuban", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                               size.y, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(look.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.x, size.y, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr)
         fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, ScreenWidth / 2,
                              ScreenWidth * AspectHeight / AspectWidth / 2);
+    setIcon(window_, look.icon);
+    // The program reads no mouse: the pointer is hidden while it is over the window, and
+    // shows again as soon as it leaves.
+    SDL_ShowCursor(SDL_DISABLE);
+    x11_->attach(window_);
     opened_ = Clock::now();
 }
 
@@ -97,15 +127,43 @@ SdlDisplay::~SdlDisplay() {
     close();
     if (videoInitialised_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    x11_.reset();
 }
 
 void SdlDisplay::close() {
     if (staging_ != nullptr)
         SDL_FreeSurface(staging_);
     staging_ = nullptr;
-    if (window_ != nullptr)
+    if (window_ != nullptr) {
+        // A window destroyed from outside answers SDL's last requests with errors; they are
+        // let in and dropped while the X side still watches for them.
+        if (x11_)
+            x11_->settle();
         SDL_DestroyWindow(window_);
+        if (x11_)
+            x11_->settle();
+    }
     window_ = nullptr;
+}
+
+bool SdlDisplay::lost() const {
+    return x11_ && x11_->lost();
+}
+
+void SdlDisplay::handleSystemEvent(const SDL_SysWMmsg& message) {
+    if (x11_)
+        x11_->noteEvent(message);
+}
+
+SDL_Point SdlDisplay::visibleSize(const SDL_Surface& surface) const {
+    SDL_Point size{surface.w, surface.h};
+    if (x11_) {
+        if (const auto actual = x11_->actualSize()) {
+            size.x = std::clamp(actual->x, 1, size.x);
+            size.y = std::clamp(actual->y, 1, size.y);
+        }
+    }
+    return size;
 }
 
 bool SdlDisplay::blinks(const Screen& screen) const {
@@ -124,7 +182,7 @@ Clock::time_point SdlDisplay::nextBlinkFlip(const Screen& screen, Clock::time_po
 }
 
 void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
-    if (window_ == nullptr)
+    if (window_ == nullptr || lost())
         return;
     const bool phase = blinkVisibleAt(now - opened_);
     const bool changed = shownChange_ != screen.changeCount();
@@ -135,7 +193,7 @@ void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
 }
 
 void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
-    if (window_ == nullptr)
+    if (window_ == nullptr || lost())
         return;
     renderScreen(screen, blinkVisible, picture_);
     // The surface is made anew by SDL after a resize; it stays valid until the next one.
@@ -174,18 +232,21 @@ std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& 
 void SdlDisplay::draw(SDL_Surface* surface) {
     const bool direct = surface->format->BytesPerPixel == 4;
     const bool whole = windowDirty_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
-    const SDL_Rect target = letterbox(surface->w, surface->h);
     std::pair<int, int> rows{0, ScreenHeight - 1};
     if (whole) {
         // The bars around the picture are black; drawn only when the layout may have changed.
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         surfaceWidth_ = surface->w;
         surfaceHeight_ = surface->h;
-        scaler_.resize(target.w, target.h);
+        // Laid out in the part of the window that is really seen, whatever became of a
+        // full-screen request.
+        const SDL_Point visible = visibleSize(*surface);
+        layout_ = letterbox(visible.x, visible.y);
+        scaler_.resize(layout_.w, layout_.h);
         if (staging_ != nullptr)
             SDL_FreeSurface(staging_);
         staging_ = direct ? nullptr
-                          : SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32,
+                          : SDL_CreateRGBSurfaceWithFormat(0, layout_.w, layout_.h, 32,
                                                            SDL_PIXELFORMAT_ARGB8888);
         if (!direct && staging_ == nullptr)
             fail("cannot make the frame buffer");
@@ -195,6 +256,7 @@ void SdlDisplay::draw(SDL_Surface* surface) {
     } else {
         return;  // the screen changed in ways that do not show, such as the cursor moving
     }
+    const SDL_Rect target = layout_;
     SDL_Surface* canvas = direct ? surface : staging_;
     if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0)
         fail("cannot draw in the window");

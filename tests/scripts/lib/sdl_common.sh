@@ -56,7 +56,8 @@ start_kifuban() {
 # screenshot of the window; the picture is letterboxed to 4:3 in the window, as the
 # program does.
 window_shot() {
-    import -window "$wid" "$1" 2>/dev/null || fail "cannot take a screenshot"
+    # import waits for ever on a window that has gone.
+    timeout 10 import -window "$wid" "$1" 2>/dev/null || fail "cannot take a screenshot"
 }
 picture_pixel() {
     local shot=$1 x=$2 y=$3 w h dw dh dx dy
