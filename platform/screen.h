@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/picture.h"
 
@@ -113,5 +115,11 @@ void restoreStartDisplay(Screen& screen, const StartDisplay& found);
 // glyphs come from the EGA face (40-column cells twice as wide); blinking cells and the
 // cursor underline show only while blinkVisible is true.
 void renderScreen(const Screen& screen, bool blinkVisible, Picture& out);
+
+// Renders again only the cells that blink (blinking cells and the cursor's), into a picture
+// that holds this screen rendered in either phase. Returns the picture rows drawn, first
+// and last, or nullopt when nothing blinks.
+std::optional<std::pair<int, int>> renderBlinkingCells(const Screen& screen, bool blinkVisible,
+                                                       Picture& out);
 
 }  // namespace kifuban

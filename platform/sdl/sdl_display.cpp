@@ -192,20 +192,6 @@ void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
     present(screen, phase);
 }
 
-void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
-    if (window_ == nullptr || lost())
-        return;
-    renderScreen(screen, blinkVisible, picture_);
-    // The surface is made anew by SDL after a resize; it stays valid until the next one.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr)
-        fail("cannot draw in the window");
-    draw(surface);
-    shownChange_ = screen.changeCount();
-    shownBlinkPhase_ = blinkVisible;
-    windowDirty_ = false;
-}
-
 namespace {
 
 // The first and last rows where two pictures differ, or nullopt when they are the same.
@@ -229,9 +215,33 @@ std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& 
 
 }  // namespace
 
-void SdlDisplay::draw(SDL_Surface* surface) {
-    const bool direct = surface->format->BytesPerPixel == 4;
+void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
+    if (window_ == nullptr || lost())
+        return;
+    // The surface is made anew by SDL after a resize; it stays valid until the next one.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr)
+        fail("cannot draw in the window");
     const bool whole = windowDirty_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    std::optional<std::pair<int, int>> rows;
+    if (!whole && shownChange_ == screen.changeCount()) {
+        // Only the blink phase flipped, as it does twice a second while the program waits:
+        // just the blinking cells are drawn again, in the picture on show.
+        rows = renderBlinkingCells(screen, blinkVisible, picture_);
+    } else {
+        renderScreen(screen, blinkVisible, next_);
+        rows = changedRows(next_, picture_);
+        std::swap(picture_, next_);
+    }
+    draw(surface, whole, rows);
+    shownChange_ = screen.changeCount();
+    shownBlinkPhase_ = blinkVisible;
+    windowDirty_ = false;
+}
+
+void SdlDisplay::draw(SDL_Surface* surface, bool whole,
+                      std::optional<std::pair<int, int>> changed) {
+    const bool direct = surface->format->BytesPerPixel == 4;
     std::pair<int, int> rows{0, ScreenHeight - 1};
     if (whole) {
         // The bars around the picture are black; drawn only when the layout may have changed.
@@ -250,7 +260,7 @@ void SdlDisplay::draw(SDL_Surface* surface) {
                                                            SDL_PIXELFORMAT_ARGB8888);
         if (!direct && staging_ == nullptr)
             fail("cannot make the frame buffer");
-    } else if (const auto changed = changedRows(picture_, shownPicture_)) {
+    } else if (changed) {
         // Only the rows that changed (often just a blinking prompt) are scaled and sent.
         rows = *changed;
     } else {
@@ -268,7 +278,6 @@ void SdlDisplay::draw(SDL_Surface* surface) {
                                                    pitchPixels, rows.first, rows.second);
     if (SDL_MUSTLOCK(canvas))
         SDL_UnlockSurface(canvas);
-    std::swap(shownPicture_, picture_);
     if (firstOut < 0)
         return;  // a window so small that the changed rows fall between its pixels
     SDL_Rect band{target.x, target.y + firstOut, target.w, lastOut - firstOut + 1};

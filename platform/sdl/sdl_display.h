@@ -83,15 +83,16 @@ class SdlDisplay {
     // The part of the window surface that is really seen: all of it, unless the window is
     // smaller than SDL believes (a full-screen request that no window manager carried out).
     SDL_Point visibleSize(const SDL_Surface& surface) const;
-    // Draws the picture rows that changed into the window surface and shows them.
-    void draw(SDL_Surface* surface);
+    // Draws the picture into the window surface and shows it: all of it when whole (the
+    // layout may have changed), else the changed rows, if any.
+    void draw(SDL_Surface* surface, bool whole, std::optional<std::pair<int, int>> changed);
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<X11Window> x11_;
     bool videoInitialised_ = false;
     Clock::time_point opened_;
-    Picture picture_;
-    Picture shownPicture_;  // what the window shows
+    Picture picture_;  // what the window shows
+    Picture next_;     // the next frame, before it is compared with the one on show
     PictureScaler scaler_;
     // Used when the window's pixels are not 32-bit: drawn here, then converted by SDL.
     SDL_Surface* staging_ = nullptr;
