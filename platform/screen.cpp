@@ -255,12 +255,14 @@ void renderScreen(const Screen& screen, bool blinkVisible, Picture& out) {
     }
 }
 
-std::optional<std::pair<int, int>> renderBlinkingCells(const Screen& screen, bool blinkVisible,
-                                                       Picture& out) {
+std::optional<PictureArea> renderBlinkingCells(const Screen& screen, bool blinkVisible,
+                                               Picture& out) {
     if (screen.mode() == VideoMode::Graphics)
         return std::nullopt;
     int firstRow = TextRows + 1;
     int lastRow = 0;
+    int firstColumn = MaxColumns + 1;
+    int lastColumn = 0;
     for (int row = 1; row <= TextRows; ++row) {
         for (int column = 1; column <= screen.columns(); ++column) {
             const bool cursorHere = screen.cursorVisible() && row == screen.cursorRow() &&
@@ -270,11 +272,15 @@ std::optional<std::pair<int, int>> renderBlinkingCells(const Screen& screen, boo
             renderCell(screen, row, column, blinkVisible, out);
             firstRow = std::min(firstRow, row);
             lastRow = std::max(lastRow, row);
+            firstColumn = std::min(firstColumn, column);
+            lastColumn = std::max(lastColumn, column);
         }
     }
     if (lastRow == 0)
         return std::nullopt;
-    return std::pair{(firstRow - 1) * CellHeight, lastRow * CellHeight - 1};
+    const int cellPixels = screen.mode() == VideoMode::Text40 ? 2 * CellWidth : CellWidth;
+    return PictureArea{(firstColumn - 1) * cellPixels, (firstRow - 1) * CellHeight,
+                       lastColumn * cellPixels - 1, lastRow * CellHeight - 1};
 }
 
 }  // namespace kifuban

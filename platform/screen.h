@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "platform/picture.h"
 
@@ -116,10 +115,19 @@ void restoreStartDisplay(Screen& screen, const StartDisplay& found);
 // cursor underline show only while blinkVisible is true.
 void renderScreen(const Screen& screen, bool blinkVisible, Picture& out);
 
+// A rectangle of picture pixels, corners included.
+struct PictureArea {
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = ScreenWidth - 1;
+    int y2 = ScreenHeight - 1;
+    bool operator==(const PictureArea&) const = default;
+};
+
 // Renders again only the cells that blink (blinking cells and the cursor's), into a picture
-// that holds this screen rendered in either phase. Returns the picture rows drawn, first
-// and last, or nullopt when nothing blinks.
-std::optional<std::pair<int, int>> renderBlinkingCells(const Screen& screen, bool blinkVisible,
-                                                       Picture& out);
+// that holds this screen rendered in either phase. Returns the area drawn, or nullopt when
+// nothing blinks.
+std::optional<PictureArea> renderBlinkingCells(const Screen& screen, bool blinkVisible,
+                                               Picture& out);
 
 }  // namespace kifuban

@@ -293,7 +293,7 @@ struct BlinkCase {
     int columns;
     bool cursor;
     bool blinkingText;
-    std::optional<std::pair<int, int>> rows;
+    std::optional<PictureArea> area;
 };
 
 class RenderBlinking : public ::testing::TestWithParam<BlinkCase> {};
@@ -317,7 +317,7 @@ TEST_P(RenderBlinking, RedrawsJustTheBlinkingCellsIntoTheOtherPhase) {
     for (const bool phase : {false, true}) {
         Picture picture;
         renderScreen(screen, !phase, picture);
-        EXPECT_EQ(renderBlinkingCells(screen, phase, picture), c.rows);
+        EXPECT_EQ(renderBlinkingCells(screen, phase, picture), c.area);
         Picture whole;
         renderScreen(screen, phase, whole);
         EXPECT_TRUE(picture == whole) << c.name << " phase " << phase;
@@ -326,10 +326,11 @@ TEST_P(RenderBlinking, RedrawsJustTheBlinkingCellsIntoTheOtherPhase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderBlinking,
-    ::testing::Values(BlinkCase{"TextAndCursor", 80, true, true, std::pair{9 * 14, 20 * 14 - 1}},
-                      BlinkCase{"TextOnly", 40, false, true, std::pair{9 * 14, 12 * 14 - 1}},
-                      BlinkCase{"CursorOnly", 80, true, false, std::pair{19 * 14, 20 * 14 - 1}},
-                      BlinkCase{"Nothing", 80, false, false, std::nullopt}),
+    ::testing::Values(
+        BlinkCase{"TextAndCursor", 80, true, true, PictureArea{0, 9 * 14, 11 * 8 - 1, 20 * 14 - 1}},
+        BlinkCase{"TextOnly", 40, false, true, PictureArea{0, 9 * 14, 11 * 16 - 1, 12 * 14 - 1}},
+        BlinkCase{"CursorOnly", 80, true, false, PictureArea{64, 19 * 14, 71, 20 * 14 - 1}},
+        BlinkCase{"Nothing", 80, false, false, std::nullopt}),
     [](const ::testing::TestParamInfo<BlinkCase>& param) { return std::string(param.param.name); });
 
 TEST(RenderBlinking, NothingBlinksOnTheGraphicsScreen) {

@@ -194,8 +194,9 @@ void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
 
 namespace {
 
-// The first and last rows where two pictures differ, or nullopt when they are the same.
-std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& b) {
+// The rows where two pictures differ, across the whole width, or nullopt when they are the
+// same.
+std::optional<PictureArea> changedRows(const Picture& a, const Picture& b) {
     const std::uint8_t* pa = a.pixels().data();
     const std::uint8_t* pb = b.pixels().data();
     auto same = [&](int y) {
@@ -210,7 +211,7 @@ std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& 
     int last = ScreenHeight - 1;
     while (same(last))
         --last;
-    return std::pair{first, last};
+    return PictureArea{0, first, ScreenWidth - 1, last};
 }
 
 }  // namespace
@@ -223,7 +224,7 @@ void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
     if (surface == nullptr)
         fail("cannot draw in the window");
     const bool whole = windowDirty_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
-    std::optional<std::pair<int, int>> rows;
+    std::optional<PictureArea> rows;
     if (!whole && shownChange_ == screen.changeCount()) {
         // Only the blink phase flipped, as it does twice a second while the program waits:
         // just the blinking cells are drawn again, in the picture on show.
@@ -239,10 +240,9 @@ void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
     windowDirty_ = false;
 }
 
-void SdlDisplay::draw(SDL_Surface* surface, bool whole,
-                      std::optional<std::pair<int, int>> changed) {
+void SdlDisplay::draw(SDL_Surface* surface, bool whole, std::optional<PictureArea> changed) {
     const bool direct = surface->format->BytesPerPixel == 4;
-    std::pair<int, int> rows{0, ScreenHeight - 1};
+    PictureArea area;
     if (whole) {
         // The bars around the picture are black; drawn only when the layout may have changed.
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -261,8 +261,8 @@ void SdlDisplay::draw(SDL_Surface* surface, bool whole,
         if (!direct && staging_ == nullptr)
             fail("cannot make the frame buffer");
     } else if (changed) {
-        // Only the rows that changed (often just a blinking prompt) are scaled and sent.
-        rows = *changed;
+        // Only what changed (often just a blinking prompt) is scaled and sent.
+        area = *changed;
     } else {
         return;  // the screen changed in ways that do not show, such as the cursor moving
     }
@@ -274,15 +274,16 @@ void SdlDisplay::draw(SDL_Surface* surface, bool whole,
     auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
     if (direct)
         pixels += target.y * pitchPixels + target.x;
-    const auto [firstOut, lastOut] = scaler_.scale(picture_, paletteFor(*canvas->format), pixels,
-                                                   pitchPixels, rows.first, rows.second);
+    const ScaledArea out = scaler_.scaleArea(picture_, paletteFor(*canvas->format), pixels,
+                                             pitchPixels, area.y1, area.y2, area.x1, area.x2);
     if (SDL_MUSTLOCK(canvas))
         SDL_UnlockSurface(canvas);
-    if (firstOut < 0)
-        return;  // a window so small that the changed rows fall between its pixels
-    SDL_Rect band{target.x, target.y + firstOut, target.w, lastOut - firstOut + 1};
+    if (out.firstRow < 0)
+        return;  // a window so small that the changed pixels fall between its own
+    SDL_Rect band{target.x + out.firstColumn, target.y + out.firstRow,
+                  out.lastColumn - out.firstColumn + 1, out.lastRow - out.firstRow + 1};
     if (!direct) {
-        SDL_Rect from{0, firstOut, target.w, band.h};
+        SDL_Rect from{out.firstColumn, out.firstRow, band.w, band.h};
         SDL_BlitSurface(staging_, &from, surface, &band);
     }
     if (whole) {

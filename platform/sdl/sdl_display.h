@@ -85,7 +85,7 @@ class SdlDisplay {
     SDL_Point visibleSize(const SDL_Surface& surface) const;
     // Draws the picture into the window surface and shows it: all of it when whole (the
     // layout may have changed), else the changed rows, if any.
-    void draw(SDL_Surface* surface, bool whole, std::optional<std::pair<int, int>> changed);
+    void draw(SDL_Surface* surface, bool whole, std::optional<PictureArea> changed);
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<X11Window> x11_;
