@@ -19,6 +19,28 @@ constexpr auto MaxWaitSlice = std::chrono::milliseconds(100);
 // closes.
 constexpr std::int64_t DrainSamples = 2 * std::int64_t{AudioBufferSamples};
 
+// ALSA's own error handler prints every failed step of looking for a device on stderr, a
+// dozen lines on a machine without sound; the program says it once in its own words.
+void ignoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                     const char* /*format*/, ...) {}
+
+// Loads the ALSA library (if there is one) before SDL does, and silences its errors. The
+// handle keeps the library, and so the handler, in place until it is unloaded.
+void* quietAlsa() {
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (alsa == nullptr) {
+        SDL_ClearError();
+        return nullptr;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set =
+            reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaError);
+    SDL_ClearError();
+    return alsa;
+}
+
 Clock::time_point timeOfPosition(Clock::time_point start, std::int64_t position) {
     const auto ns = position * 1'000'000'000 / SampleRate + 1;
     return start + std::chrono::nanoseconds(ns);
@@ -28,6 +50,7 @@ Clock::time_point timeOfPosition(Clock::time_point start, std::int64_t position)
 
 SdlTones::SdlTones(WaitService* service, bool openDevice) : service_(service) {
     if (openDevice) {
+        alsa_ = quietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             deviceProblem_ = SDL_GetError();
         } else {
@@ -121,6 +144,8 @@ SdlTones::~SdlTones() {
         SDL_CloseAudioDevice(device_);
     if (audioInitialised_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (alsa_ != nullptr)
+        SDL_UnloadObject(alsa_);
 }
 
 void SdlTones::audioCallback(void* self, Uint8* stream, int bytes) {

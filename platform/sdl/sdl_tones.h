@@ -77,6 +77,7 @@ class SdlTones : public ToneGenerator, public TimedWork {
     WaitService* service_;
     SDL_AudioDeviceID device_ = 0;
     bool audioInitialised_ = false;
+    void* alsa_ = nullptr;  // the ALSA library, loaded to keep it quiet
     bool sound_ = false;
     // A capture device (SDL's disk driver) writes one file from its opening: closing and
     // opening it again would start the file anew, so it stays open.
