@@ -81,14 +81,7 @@ namespace {
 
 // Gives the window the icon, if there is one.
 void setIcon(SDL_Window* window, const RgbaImage& icon) {
-    if (icon.width <= 0 || icon.height <= 0 ||
-        icon.pixels.size() !=
-            static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height))
-        return;
-    // 0xRRGGBBAA values: SDL's RGBA8888 is the same packed 32-bit layout.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
-        SDL_PIXELFORMAT_RGBA8888);
+    SDL_Surface* surface = makeIconSurface(icon);
     if (surface == nullptr)
         return;  // the window works without its icon
     SDL_SetWindowIcon(window, surface);
@@ -96,6 +89,24 @@ void setIcon(SDL_Window* window, const RgbaImage& icon) {
 }
 
 }  // namespace
+
+SDL_Surface* makeIconSurface(const RgbaImage& icon) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() !=
+            static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height))
+        return nullptr;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (surface == nullptr)
+        return nullptr;
+    // 0xRRGGBBAA values: SDL's RGBA8888 is the same packed 32-bit layout, row by row.
+    const auto width = static_cast<std::size_t>(icon.width);
+    for (int y = 0; y < icon.height; ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                    icon.pixels.data() + static_cast<std::size_t>(y) * width, width * 4);
+    }
+    return surface;
+}
 
 SdlDisplay::SdlDisplay(const WindowLook& look) {
     // The window surface is a plain shared-memory image, not a GPU texture (the user may

@@ -28,6 +28,10 @@ struct WindowLook {
     RgbaImage icon;
 };
 
+// The icon as an SDL surface (the caller frees it), or null when the image is empty or its
+// pixels do not match its size.
+SDL_Surface* makeIconSurface(const RgbaImage& icon);
+
 // Blinking text and the cursor flip at the PC's rate: 16 frames on, 16 off at 60 Hz, so
 // about two blinks a second.
 inline constexpr auto BlinkHalfPeriod = std::chrono::microseconds(266'667);
