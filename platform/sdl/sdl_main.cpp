@@ -64,17 +64,16 @@ int runSdl(std::span<const std::string_view> args, std::ostream& out, std::ostre
             << "); the cues keep their timing in silence\n";
     }
     RecordFiles files(".");
+    // What the screen shows, in the games folder's "screenshots"; the path goes to `out`.
     keyboard.setScreenshotAction([&] {
         Picture shown;
         renderScreen(screen, display->shownBlinkPhase(), shown);
-        std::error_code ec;
-        const std::filesystem::path folder =
-            std::filesystem::absolute(files.folder() / "screenshots", ec);
         try {
-            const std::filesystem::path file =
-                saveScreenshot(screenshotImage(shown), ec ? files.folder() / "screenshots" : folder,
-                               std::time(nullptr));
-            out << file.lexically_normal().string() << std::endl;
+            const std::filesystem::path file = saveScreenshot(
+                screenshotImage(shown), files.folder() / "screenshots", std::time(nullptr));
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+            out << (ec ? file : absolute).lexically_normal().string() << std::endl;
         } catch (const std::exception& e) {
             // A screenshot is the user's extra: failing one never stops the program.
             err << "kifuban: no screenshot: " << e.what() << "\n";
