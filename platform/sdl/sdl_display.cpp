@@ -161,6 +161,12 @@ bool SdlDisplay::lost() const {
     return x11_ && x11_->lost();
 }
 
+std::optional<bool> SdlDisplay::waitForEvents(int timeout_ms) const {
+    if (!x11_ || lost())
+        return std::nullopt;
+    return x11_->waitForEvents(timeout_ms);
+}
+
 void SdlDisplay::handleSystemEvent(const SDL_SysWMmsg& message) {
     if (x11_)
         x11_->noteEvent(message);

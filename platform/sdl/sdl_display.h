@@ -66,6 +66,9 @@ class SdlDisplay {
     // Renders and presents one frame whatever changed.
     void present(const Screen& screen, bool blinkVisible);
     void handleWindowEvent(const SDL_WindowEvent& event);
+    // Waits for window-system input as X11Window::waitForEvents does; nullopt when the
+    // window system offers no such wait (SDL's own is used then).
+    std::optional<bool> waitForEvents(int timeout_ms) const;
     // A window-system event: tells when the window was destroyed from outside.
     void handleSystemEvent(const SDL_SysWMmsg& message);
     void toggleFullscreen();

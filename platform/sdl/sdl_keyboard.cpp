@@ -102,8 +102,15 @@ void SdlKeyboard::serviceUntil(Clock::time_point deadline) {
         timeout_ms = static_cast<int>(std::clamp<long long>(ms, 0, INT_MAX));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
-        handleEvent(event);
+    const std::optional<bool> ready =
+        display_ != nullptr ? display_->waitForEvents(timeout_ms) : std::nullopt;
+    if (!ready) {
+        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+            handleEvent(event);
+            while (SDL_PollEvent(&event) != 0)
+                handleEvent(event);
+        }
+    } else if (*ready) {
         while (SDL_PollEvent(&event) != 0)
             handleEvent(event);
     }

@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <atomic>
 
@@ -42,6 +43,8 @@ struct X11Window::Library {
     Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
     ErrorHandler (*setErrorHandler)(ErrorHandler) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
+    int (*eventsQueued)(Display*, int) = nullptr;
+    int (*flush)(Display*) = nullptr;
 };
 
 X11Window::X11Window() {
@@ -56,8 +59,11 @@ X11Window::X11Window() {
     library->setErrorHandler = reinterpret_cast<decltype(library->setErrorHandler)>(
         SDL_LoadFunction(handle, "XSetErrorHandler"));
     library->sync = reinterpret_cast<decltype(library->sync)>(SDL_LoadFunction(handle, "XSync"));
+    library->eventsQueued = reinterpret_cast<decltype(library->eventsQueued)>(
+        SDL_LoadFunction(handle, "XEventsQueued"));
+    library->flush = reinterpret_cast<decltype(library->flush)>(SDL_LoadFunction(handle, "XFlush"));
     if (library->getWindowAttributes == nullptr || library->setErrorHandler == nullptr ||
-        library->sync == nullptr) {
+        library->sync == nullptr || library->eventsQueued == nullptr || library->flush == nullptr) {
         SDL_UnloadObject(handle);
         delete library;
         SDL_ClearError();
@@ -116,6 +122,20 @@ void X11Window::noteEvent(const SDL_SysWMmsg& message) {
 
 bool X11Window::lost() const {
     return destroyed_ || (library_ != nullptr && errorWatch.refused.load());
+}
+
+std::optional<bool> X11Window::waitForEvents(int timeout_ms) const {
+    if (library_ == nullptr || display_ == nullptr)
+        return std::nullopt;
+    auto* display = static_cast<Display*>(display_);
+    // Events already read from the connection, in SDL's queue or the X library's, would
+    // not wake a wait on the connection.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+        library_->eventsQueued(display, QueuedAlready) > 0)
+        return true;
+    library_->flush(display);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, timeout_ms) != 0;
 }
 
 void X11Window::settle() const {

@@ -32,6 +32,11 @@ class X11Window {
     // True once the window is known to be gone: its destruction was seen, or the X server
     // refused a request on it.
     bool lost() const;
+    // Waits up to timeout_ms (-1: for ever) for anything from the X server. Returns false
+    // on a timeout, true when there may be events (or a signal came); nullopt when the
+    // window is not an X11 one. Unlike SDL's own wait this looks at the connection once,
+    // so a blink that wakes the program costs one look rather than a dozen.
+    std::optional<bool> waitForEvents(int timeout_ms) const;
     // Lets errors about the gone window arrive and be dropped; then the window may be
     // destroyed on SDL's side without the X library ending the process. Call before and
     // after SDL_DestroyWindow.
