@@ -24,12 +24,14 @@ struct ErrorWatch {
 };
 ErrorWatch errorWatch;
 
-// A request on the watched window failed: the window is gone (destroyed by another
-// client). The X library's own handler would print a report and end the process; here it
-// only counts as the window being closed. Other errors go on to the handler before ours.
+// A request on the watched window failed because there is no such window any more: it was
+// destroyed by another client. The X library's own handler would print a report and end
+// the process; here it only counts as the window being closed. Other errors go on to the
+// handler before ours.
 int onXError(Display* display, XErrorEvent* error) {
     const unsigned long window = errorWatch.window.load();
-    if (window != 0 && error->resourceid == window) {
+    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (window != 0 && gone && error->resourceid == window) {
         errorWatch.refused = true;
         return 0;
     }
