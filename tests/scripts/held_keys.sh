@@ -83,6 +83,9 @@ echo "held + through the end of the game: ESC closed the result panel after $clo
 xdotool key Escape
 sleep 0.5
 end_from_main_menu
+# The result panel refuses "+" with a buzz: the held key did run the game to its end.
+refused=$(buzz_starts | wc -l)
+[ "$refused" -ge 1 ] || fail "no refused \"+\" on the result panel: the game did not reach its end"
 
 # 3. Twenty presses of one key at 10 ms intervals.
 start_kifuban
