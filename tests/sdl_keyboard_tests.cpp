@@ -162,5 +162,41 @@ TEST_F(SdlKeyboardTest, ServiceUntilReturnsAtItsDeadlineWithoutEvents) {
     EXPECT_EQ(keyboard.nextServiceTime(), Clock::time_point::max());  // no window, no blink
 }
 
+// Work that falls due once, at a set time.
+class OneJob : public TimedWork {
+  public:
+    explicit OneJob(Clock::time_point due) : due_(due) {}
+    Clock::time_point dueTime() const override { return done ? Clock::time_point::max() : due_; }
+    void runDue() override {
+        ranAt = Clock::now();
+        done = true;
+    }
+    bool done = false;
+    Clock::time_point ranAt;
+
+  private:
+    Clock::time_point due_;
+};
+
+TEST_F(SdlKeyboardTest, TimedWorkIsDoneWhenItFallsDueWhileTheProgramWaits) {
+    const auto due = Clock::now() + std::chrono::milliseconds(30);
+    OneJob job(due);
+    keyboard.setTimedWork(&job);
+    // The wait for events ends for the work, and not before it is due.
+    EXPECT_EQ(keyboard.nextServiceTime(), due);
+    keyboard.serviceNow();
+    EXPECT_FALSE(job.done);
+    std::thread desktop([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pushKeyDown(SDLK_ESCAPE);
+    });
+    EXPECT_EQ(keyboard.waitKey(), (Key{27, 0}));
+    desktop.join();
+    ASSERT_TRUE(job.done);
+    EXPECT_GE(job.ranAt, due);
+    EXPECT_LT(job.ranAt, due + std::chrono::milliseconds(250)) << "done only at the key";
+    EXPECT_EQ(keyboard.nextServiceTime(), Clock::time_point::max());
+}
+
 }  // namespace
 }  // namespace kifuban::sdl
