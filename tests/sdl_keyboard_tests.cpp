@@ -61,6 +61,26 @@ TEST_F(SdlKeyboardTest, TypedAheadKeysComeInTheOrderTypedAndWindowKeysAreKeptBac
     EXPECT_EQ(keyboard.pollKey(), std::nullopt);
 }
 
+// A file dropped on the window comes in among the keys, in order, and names its file only
+// while it is the key just taken.
+TEST_F(SdlKeyboardTest, ADroppedFileArrivesAmongTheKeysWithItsPath) {
+    pushText("a");
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    const char path[] = "/home/user/game one.sgf";
+    drop.drop.file = static_cast<char*>(SDL_malloc(sizeof path));
+    std::memcpy(drop.drop.file, path, sizeof path);
+    ASSERT_EQ(SDL_PushEvent(&drop), 1);
+    pushText("b");
+
+    EXPECT_EQ(keyboard.waitKey(), (Key{'a', 0}));
+    EXPECT_EQ(keyboard.droppedFile(), std::nullopt);
+    EXPECT_EQ(keyboard.waitKey(), (Key{0, scan::FileDropped}));
+    EXPECT_EQ(keyboard.droppedFile(), std::optional<std::string>(path));
+    EXPECT_EQ(keyboard.waitKey(), (Key{'b', 0}));
+    EXPECT_EQ(keyboard.droppedFile(), std::nullopt);
+}
+
 // A printable key as SDL reports it: its key-down (the repeat flag set after the first,
 // while it is held) followed by its text.
 std::vector<SDL_Event> printable(SDL_Keycode keycode, const char* text, bool repeat) {

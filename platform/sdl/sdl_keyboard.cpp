@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <utility>
 
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/stop.h"
@@ -42,6 +44,13 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
                 offer(key, textIsRepeat_);
             textIsRepeat_ = false;
             break;
+        case SDL_DROPFILE:
+            // A file dropped on the window comes in among the keys, in the order it came.
+            if (event.drop.file != nullptr) {
+                keys_.push_back({Key{0, scan::FileDropped}, std::string(event.drop.file)});
+                SDL_free(event.drop.file);
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 closed_ = true;
@@ -65,7 +74,7 @@ void SdlKeyboard::offer(const Key& key, bool repeat) {
     // kept, in order, however fast they come.
     if (repeat && (!reading_ || !keys_.empty()))
         return;
-    keys_.push_back(key);
+    keys_.push_back({key, std::nullopt});
 }
 
 Clock::time_point SdlKeyboard::nextServiceTime() {
@@ -137,9 +146,14 @@ Key SdlKeyboard::waitKey() {
         serviceUntil(Clock::time_point::max());
         reading_ = false;
     }
-    const Key key = keys_.front();
+    return take();
+}
+
+Key SdlKeyboard::take() {
+    Typed typed = std::move(keys_.front());
     keys_.pop_front();
-    return key;
+    lastDropped_ = std::move(typed.dropped);
+    return typed.key;
 }
 
 std::optional<Key> SdlKeyboard::pollKey() {
@@ -150,9 +164,7 @@ std::optional<Key> SdlKeyboard::pollKey() {
         throw ProgramEnd{};
     if (keys_.empty())
         return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return take();
 }
 
 }  // namespace kifuban::sdl

@@ -7,6 +7,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -30,6 +32,7 @@ class SdlKeyboard : public Keyboard, public WaitService {
     Key waitKey() override;
     // Takes a waiting key without blocking; throws ProgramEnd once the window has been closed.
     std::optional<Key> pollKey() override;
+    std::optional<std::string> droppedFile() const override { return lastDropped_; }
 
     Clock::time_point nextServiceTime() override;
     void serviceNow() override;
@@ -50,7 +53,14 @@ class SdlKeyboard : public Keyboard, public WaitService {
     SdlDisplay* display_;
     TimedWork* work_ = nullptr;
     std::function<void()> screenshot_;
-    std::deque<Key> keys_;
+    struct Typed {
+        Key key;
+        std::optional<std::string> dropped;  // the file of a scan::FileDropped key
+    };
+    Key take();  // the first waiting key, remembering its dropped file
+
+    std::deque<Typed> keys_;
+    std::optional<std::string> lastDropped_;
     bool closed_ = false;
     // Whether the last key-down was an auto-repeat: its text input is one too.
     bool textIsRepeat_ = false;
