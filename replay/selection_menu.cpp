@@ -1,8 +1,6 @@
 // The frame and prompt of the selection menus.
 #include "replay/selection_menu.h"
 
-#include <string>
-
 #include "frame/texts.h"
 
 namespace kifuban {
