@@ -152,10 +152,10 @@ struct BatchOutcome {
     std::exception_ptr failure;  // an unexpected one, raised again in its turn
 };
 
-// At most this many threads convert a batch, each taking this many inputs at least: the
-// files are independent, and a thread costs more than a few small files.
+// At most this many threads convert a batch, one for every this many inputs: the files are
+// independent, and starting a thread costs about what converting one small file does.
 constexpr unsigned BatchThreads = 8;
-constexpr std::size_t InputsPerThread = 16;
+constexpr std::size_t InputsPerThread = 4;
 
 // Runs `one(input, output, out, err)` for each input, writing to the output named after it
 // in `dir`: a refused input is one line on `err`, and the others still run. Two inputs of
