@@ -103,7 +103,7 @@ std::string folderOf(const std::string& path) {
 }
 
 void syncFolder(const std::string& path) {
-    // A new name is on the disk only once its folder is.
+    // A rename is on the disk only once its folder is.
     const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
