@@ -80,9 +80,12 @@ constexpr const char* CheckHelp =
     "the rules of Go give them. The exit status is 1 when any file has a finding.\n"
     "Each file may have at most 1 MiB, and must be a regular file.\n";
 
+// All in one piece: standard error is unbuffered, and each piece would be a write of its own.
 void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
+    std::string text;
     for (const std::string& line : lines)
-        stream << line << "\n";
+        text += line + "\n";
+    stream << text;
 }
 
 // The arguments of one command: positional ones and the values of the named options.
