@@ -85,7 +85,8 @@ void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\n";
-    stream << text;
+    if (!text.empty())  // standard error flushes standard output first
+        stream << text;
 }
 
 // The arguments of one command: positional ones and the values of the named options.
@@ -235,7 +236,10 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
     }
     int status = 0;
     for (const BatchOutcome& outcome : outcomes) {
-        err << outcome.err;
+        // Only when there is something: standard error flushes standard output first, which
+        // keeps the two in order on a terminal, but would cost a write for every input.
+        if (!outcome.err.empty())
+            err << outcome.err;
         out << outcome.out;
         if (outcome.failure)
             std::rethrow_exception(outcome.failure);
