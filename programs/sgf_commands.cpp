@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "platform/stop.h"
@@ -228,8 +229,13 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
                 runGroup(groups[g]);
         };
         std::vector<std::thread> workers;
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(work);
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads there are, this one included, do all the work
+            }
+        }
         work();
         for (std::thread& w : workers)
             w.join();
