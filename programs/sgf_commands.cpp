@@ -212,8 +212,13 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
             } catch (...) {
                 outcome.failure = std::current_exception();
             }
-            outcome.out = inputOut.str();
-            outcome.err = inputErr.str();
+            try {
+                outcome.out = inputOut.str();
+                outcome.err = inputErr.str();
+            } catch (...) {
+                // Nothing may leave a thread; the lines are lost with the memory for them.
+                outcome.failure = std::current_exception();
+            }
         }
     };
     const unsigned threads = static_cast<unsigned>(
