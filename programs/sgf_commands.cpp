@@ -167,7 +167,7 @@ constexpr std::size_t InputsPerThread = 4;
 // one name would write one file: the second is refused, unless the first was. Large batches
 // run on several threads, each input with its own two streams, printed in the order of the
 // inputs when all are done, so that the lines are those of a run one by one. An unexpected
-// failure is raised after the lines of the inputs before it.
+// failure starts no more inputs, and is raised after the lines of the inputs before it.
 template <typename One>
 int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out, std::ostream& err,
                       One one) {
@@ -189,35 +189,43 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
         }
     }
     std::vector<BatchOutcome> outcomes(inputs.size());
+    // The first input in order that failed unexpectedly: no input after it is started.
+    std::atomic<std::size_t> firstFailure{inputs.size()};
+    const auto runInput = [&](std::size_t k, const std::string*& written) {
+        BatchOutcome& outcome = outcomes[k];
+        std::ostringstream inputOut;
+        std::ostringstream inputErr;
+        try {
+            if (written != nullptr) {
+                throw FatalError(inputs[k] + ": not written: " + outputs[k] + " is the output of " +
+                                 *written + " already");
+            }
+            one(inputs[k], outputs[k], inputOut, inputErr);
+            written = &inputs[k];
+        } catch (const FatalError& e) {
+            inputErr << e.what() << "\n";
+            outcome.refused = true;
+        } catch (const std::bad_alloc&) {
+            // Only this file was too much; its memory is free again for the next.
+            inputErr << inputs[k] << ": out of memory\n";
+            outcome.refused = true;
+        }
+        outcome.out = inputOut.str();
+        outcome.err = inputErr.str();
+    };
     const auto runGroup = [&](const std::vector<std::size_t>& group) {
         const std::string* written = nullptr;  // the input whose file stands
         for (std::size_t k : group) {
-            BatchOutcome& outcome = outcomes[k];
-            std::ostringstream inputOut;
-            std::ostringstream inputErr;
+            if (k > firstFailure)
+                return;
             try {
-                if (written != nullptr) {
-                    throw FatalError(inputs[k] + ": not written: " + outputs[k] +
-                                     " is the output of " + *written + " already");
+                runInput(k, written);
+            } catch (...) {
+                // Nothing may leave a thread: it is raised again when its turn comes.
+                outcomes[k].failure = std::current_exception();
+                std::size_t first = firstFailure;
+                while (k < first && !firstFailure.compare_exchange_weak(first, k)) {
                 }
-                one(inputs[k], outputs[k], inputOut, inputErr);
-                written = &inputs[k];
-            } catch (const FatalError& e) {
-                inputErr << e.what() << "\n";
-                outcome.refused = true;
-            } catch (const std::bad_alloc&) {
-                // Only this file was too much; its memory is free again for the next.
-                inputErr << inputs[k] << ": out of memory\n";
-                outcome.refused = true;
-            } catch (...) {
-                outcome.failure = std::current_exception();
-            }
-            try {
-                outcome.out = inputOut.str();
-                outcome.err = inputErr.str();
-            } catch (...) {
-                // Nothing may leave a thread; the lines are lost with the memory for them.
-                outcome.failure = std::current_exception();
             }
         }
     };
@@ -247,13 +255,13 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
     }
     int status = 0;
     for (const BatchOutcome& outcome : outcomes) {
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
         // Only when there is something: standard error flushes standard output first, which
         // keeps the two in order on a terminal, but would cost a write for every input.
         if (!outcome.err.empty())
             err << outcome.err;
         out << outcome.out;
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
         if (outcome.refused)
             status = 1;
     }
