@@ -1,6 +1,9 @@
 #!/bin/bash
 # Figures of the real program under Xvfb that no in-process benchmark can give: time from
-# start to the first frame on screen (the notice screen), CPU use while it waits for a key, resident memory.
+# start to the first frame on screen (the notice screen), resident memory, and how idle it
+# is while it waits for a key: wake-ups (context switches of all its threads, voluntary and
+# not) and CPU time over IDLE_SECONDS, at the main menu (the prompt blinks) and on a board
+# screen (nothing blinks).
 # Usage: bench/measure_sdl.sh [BUILD_DIR] [IDLE_SECONDS]
 # Needs xvfb-run, xdotool, ImageMagick and python3 (which reads the screen through libX11
 # every millisecond to see the first frame).
@@ -16,10 +19,40 @@ idle_seconds=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cp "$here/../games/"*.GAM "$work/"
 . "$here/../tests/scripts/lib/sdl_common.sh"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# "tid switches" for every thread of the process: its context switches, voluntary and not.
+thread_switches() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" '
+            /^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 }
+            END { print tid, v + n }' "$task/status" 2>/dev/null
+    done
+}
+# The process's CPU time in nanoseconds, from its CPU clock (far finer than the clock ticks
+# of /proc/PID/stat, which cannot tell 0.05 % of a core over ten seconds).
+cpu_ns() {
+    python3 -c 'import sys, time; print(int(time.clock_gettime(((~int(sys.argv[1])) << 3) | 2) * 1e9))' "$1"
+}
+# CPU (% of a core) and wake-ups per second over idle_seconds: "cpu wakeups". Threads that
+# began in between count from zero; one that ended in between is not counted.
+idle_figures() {
+    local t0 t1 c0 c1
+    thread_switches "$pid" >"$work/switches0"
+    c0=$(cpu_ns "$pid")
+    t0=$(date +%s%N)
+    sleep "$idle_seconds"
+    thread_switches "$pid" >"$work/switches1"
+    c1=$(cpu_ns "$pid")
+    t1=$(date +%s%N)
+    awk -v ns=$((t1 - t0)) -v cpu=$((c1 - c0)) '
+        NR == FNR { before[$1] = $2; next }
+        { total += $2 - before[$1] }
+        END { printf "%.3f %.2f\n", 100 * cpu / ns, total / (ns / 1e9) }' "$work/switches0" "$work/switches1"
+}
 
 # The notice screen's first text row in the first window: 933 x 700, centred on the
 # 1024 x 768 screen (no window manager moves it); its letters are green.
@@ -42,23 +75,35 @@ measure() {
     wid=$(xdotool search --onlyvisible --name '^kifuban$' | head -1)
     xdotool windowfocus --sync "$wid" 2>/dev/null
     reach_main_menu || { echo "$label: the main menu never appeared"; kill "$pid"; return 1; }
+    # Long enough for the cue of the last key to end and the sound device to settle.
+    sleep 3
+    local menu board
+    menu=$(idle_figures)
+    # The first stored game's board screen: graphics, nothing blinks.
+    xdotool key 1
     sleep 1
-    local ticks0 ticks1 hz
-    hz=$(getconf CLK_TCK)
-    ticks0=$(cpu_ticks "$pid")
-    sleep "$idle_seconds"
-    ticks1=$(cpu_ticks "$pid")
+    xdotool key 1
+    sleep 3
+    board=$(idle_figures)
     local rss hwm threads
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
     hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
     threads=$(awk '/^Threads/ { print $2 }' "/proc/$pid/status")
     xdotool windowfocus --sync "$wid" 2>/dev/null
+    # From the board screen to the catalogue, then to the main menu.
+    xdotool key Escape
+    sleep 1
+    xdotool key Escape
+    sleep 1
+    reach_main_menu
     end_from_main_menu
-    awk -v label="$label" -v first="$first" -v d=$((ticks1 - ticks0)) \
-        -v hz="$hz" -v s="$idle_seconds" -v rss="$rss" -v hwm="$hwm" -v threads="$threads" 'BEGIN {
+    awk -v label="$label" -v first="$first" -v menu="$menu" -v board="$board" \
+        -v s="$idle_seconds" -v rss="$rss" -v hwm="$hwm" -v threads="$threads" 'BEGIN {
+        split(menu, m, " "); split(board, b, " ")
         printf "%s:\n", label
         printf "  start to first frame on screen: %d ms\n", first
-        printf "  CPU while waiting for a key (%d s, menu prompt blinking): %.2f %% of one core\n", s, 100 * d / hz / s
+        printf "  waiting for a key at the main menu (%d s, prompt blinking): %.3f %% of one core, %.1f wake-ups a second\n", s, m[1], m[2]
+        printf "  waiting for a key on the board screen (%d s, nothing blinks): %.3f %% of one core, %.1f wake-ups a second\n", s, b[1], b[2]
         printf "  resident memory: %.1f MB now, %.1f MB peak; %d threads\n", rss / 1024, hwm / 1024, threads
     }'
 }

@@ -1,5 +1,8 @@
-// kifuban-sgf convert against GNU Go loading the same 18 public records, side by side in one
-// run: both read every record from its file and replay it with captures.
+// kifuban-sgf convert against GNU Go loading the same files, side by side in one run: both
+// read every record from its file and replay it with captures. Two sets: the 18 public
+// records, and the 448 games that tools/sgf_set.h makes from them (each under the eight
+// symmetries of the board, whole, half, with variations, and in GB2312 where the text is not
+// ASCII), made afresh in a temporary folder for each benchmark.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,8 +19,11 @@
 #include <vector>
 
 #include "programs/sgf_commands.h"
+#include "records/whole_file.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
+#include "sgf/sgf_tasks.h"
+#include "tools/sgf_set.h"
 
 namespace {
 
@@ -48,6 +55,42 @@ std::string gnugoPath() {
     return {};
 }
 
+// Where every benchmark here writes: a folder removed when the program ends, not when a
+// benchmark does, since the thousands of files removed would slow down the benchmark after
+// it: ext4 without a journal looks past every inode freed in the last seconds when it makes
+// a new one.
+fs::path outputRoot() {
+    struct Root {
+        fs::path path =
+            fs::temp_directory_path() / ("kifuban-bench-out-" + std::to_string(::getpid()));
+        Root() { fs::create_directories(path); }
+        Root(const Root&) = delete;
+        Root& operator=(const Root&) = delete;
+        ~Root() {
+            std::error_code error;
+            fs::remove_all(path, error);
+        }
+    };
+    static const Root root;
+    return root.path;
+}
+
+// A new empty folder for each run: each converts as for the first time, into a folder that
+// was not there. Emptying one folder before each run instead would measure the file system
+// more than the tool (see outputRoot), and replacing files by renaming makes ext4 flush the
+// old data first.
+class FreshFolders {
+  public:
+    fs::path next() {
+        const fs::path folder = outputRoot() / std::to_string(count_++);
+        fs::create_directory(folder);
+        return folder;
+    }
+
+  private:
+    static inline long count_ = 0;  // one numbering for all benchmarks of the run
+};
+
 // All 18 records through `kifuban-sgf convert`, each to a game move file.
 void ConvertAll18(benchmark::State& state) {
     const std::vector<std::string> files = records();
@@ -55,16 +98,11 @@ void ConvertAll18(benchmark::State& state) {
         state.SkipWithError("the 18 public game records are missing");
         return;
     }
-    const fs::path out =
-        fs::temp_directory_path() / ("kifuban-bench-" + std::to_string(::getpid()));
-    fs::create_directories(out);
+    FreshFolders folders;
     std::ostringstream sink;
     for (auto _ : state) {
-        // Into a fresh folder, as a first conversion: replacing an existing file by renaming
-        // makes ext4 flush the old data first, which measures the disk rather than the tool.
         state.PauseTiming();
-        for (const auto& entry : fs::directory_iterator(out))
-            fs::remove(entry.path());
+        const fs::path out = folders.next();
         state.ResumeTiming();
         for (std::size_t k = 0; k < files.size(); ++k) {
             const std::string target = (out / ("PGAME" + std::to_string(k) + ".GAM")).string();
@@ -75,10 +113,27 @@ void ConvertAll18(benchmark::State& state) {
             sink.str({});
         }
     }
-    fs::remove_all(out);
     state.SetItemsProcessed(state.iterations() * 18);
 }
 BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `kifuban-sgf convert -d` of `files`, in this process.
+void runConvertFolder(benchmark::State& state, const std::vector<std::string>& files) {
+    FreshFolders folders;
+    std::ostringstream sink;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> args{"convert", "-d", folders.next().string()};
+        args.insert(args.end(), files.begin(), files.end());
+        sink.str({});
+        state.ResumeTiming();
+        if (kifuban::runSgfCommand(args, sink, sink) != 0) {
+            state.SkipWithError("convert -d failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
+}
 
 // The same 18 records through one `kifuban-sgf convert -d`, as a batch is run.
 void ConvertFolder18(benchmark::State& state) {
@@ -87,25 +142,7 @@ void ConvertFolder18(benchmark::State& state) {
         state.SkipWithError("the 18 public game records are missing");
         return;
     }
-    const fs::path out =
-        fs::temp_directory_path() / ("kifuban-bench-" + std::to_string(::getpid()));
-    fs::create_directories(out);
-    std::vector<std::string> args{"convert", "-d", out.string()};
-    args.insert(args.end(), files.begin(), files.end());
-    std::ostringstream sink;
-    for (auto _ : state) {
-        state.PauseTiming();  // a fresh folder, as in ConvertAll18
-        for (const auto& entry : fs::directory_iterator(out))
-            fs::remove(entry.path());
-        sink.str({});
-        state.ResumeTiming();
-        if (kifuban::runSgfCommand(args, sink, sink) != 0) {
-            state.SkipWithError("convert -d failed");
-            break;
-        }
-    }
-    fs::remove_all(out);
-    state.SetItemsProcessed(state.iterations() * 18);
+    runConvertFolder(state, files);
 }
 BENCHMARK(ConvertFolder18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -213,5 +250,113 @@ void GnuGoStartOnly(benchmark::State& state) {
     runGnuGo(state, {});
 }
 BENCHMARK(GnuGoStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The larger set in a temporary folder of its own, removed with it.
+class SgfSetFolder {
+  public:
+    SgfSetFolder()
+        : root_(fs::temp_directory_path() / ("kifuban-bench-set-" + std::to_string(::getpid()))) {
+        fs::create_directories(root_);
+        for (const std::string& record : records()) {
+            const std::string bytes =
+                kifuban::readWholeFile(record, kifuban::SgfFileLimit, "an SGF file");
+            for (const kifuban::SgfSetFile& file :
+                 kifuban::sgfSetFromRecord(fs::path(record).stem().string(), bytes)) {
+                const fs::path path = root_ / file.name;
+                kifuban::writeWholeFile(path.string(), file.bytes);
+                files_.push_back(path.string());
+            }
+        }
+    }
+    SgfSetFolder(const SgfSetFolder&) = delete;
+    SgfSetFolder& operator=(const SgfSetFolder&) = delete;
+    ~SgfSetFolder() {
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+    const std::vector<std::string>& files() const { return files_; }
+
+  private:
+    fs::path root_;
+    std::vector<std::string> files_;
+};
+
+// The larger set through one `kifuban-sgf convert -d`, in this process.
+void ConvertFolderSet(benchmark::State& state) {
+    const SgfSetFolder set;
+    if (set.files().empty()) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    runConvertFolder(state, set.files());
+}
+BENCHMARK(ConvertFolderSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// GNU Go loading the larger set in one GTP session.
+void GnuGoLoadSet(benchmark::State& state) {
+    const SgfSetFolder set;
+    if (set.files().empty()) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    runGnuGo(state, set.files());
+}
+BENCHMARK(GnuGoLoadSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `kifuban-sgf convert -d OUT FILES...` as a process of its own, started through the shell as
+// GNU Go is in runGnuGo: process against process, start-up on both sides.
+void runKifubanSgf(benchmark::State& state, const std::vector<std::string>& files) {
+    const fs::path binary =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kifuban-sgf";
+    if (!fs::exists(binary)) {
+        state.SkipWithError("kifuban-sgf is missing");
+        return;
+    }
+    std::string inputs;
+    for (const std::string& f : files)
+        inputs += " " + f;
+    FreshFolders folders;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The warnings about the variations go nowhere.
+        const std::string command =
+            binary.string() + " convert -d " + folders.next().string() + inputs + " 2>/dev/null";
+        state.ResumeTiming();
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            state.SkipWithError("cannot start kifuban-sgf");
+            break;
+        }
+        char buffer[4096];
+        std::size_t lines = 0;
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            lines += std::strchr(buffer, '\n') != nullptr;
+        if (::pclose(pipe) != 0 || lines != files.size()) {
+            state.SkipWithError("kifuban-sgf did not convert every file");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
+}
+
+void KifubanSgfProcess18(benchmark::State& state) {
+    const std::vector<std::string> files = records();
+    if (files.size() != 18) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    runKifubanSgf(state, files);
+}
+BENCHMARK(KifubanSgfProcess18)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void KifubanSgfProcessSet(benchmark::State& state) {
+    const SgfSetFolder set;
+    if (set.files().empty()) {
+        state.SkipWithError("the 18 public game records are missing");
+        return;
+    }
+    runKifubanSgf(state, set.files());
+}
+BENCHMARK(KifubanSgfProcessSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -64,14 +64,7 @@ void FileMissingScreen(Program& program, const ReplaySession& s) {
     const std::string rule(46, HorizontalLine);
     printAt(screen, 4, 14, Red, Black, rule);
     printAt(screen, 10, 14, Red, Black, rule);
-    printAt(screen, 4, 13, Red, Black, BoxGlyphs::TopLeft);
-    printAt(screen, 4, 60, Red, Black, BoxGlyphs::TopRight);
-    printAt(screen, 10, 13, Red, Black, BoxGlyphs::BottomLeft);
-    printAt(screen, 10, 60, Red, Black, BoxGlyphs::BottomRight);
-    for (int row = 5; row <= 9; ++row) {
-        printAt(screen, row, 13, Red, Black, BoxGlyphs::Vertical);
-        printAt(screen, row, 60, Red, Black, BoxGlyphs::Vertical);
-    }
+    drawBoxCornersAndSides(screen, 4, 13, 10, 60, Red);
     printAt(screen, 5, 15, Green, Black, "Sorry, but the file for your selection");
     printAt(screen, 6, 15, Green, Black, "(");
     printAt(screen, 6, 26, Green, Black, "), was not available for opening.");

@@ -31,5 +31,12 @@ inline constexpr char LowerHalfBlock = '\xDC';
 // A solid frame in the given colour around rows 1-23, columns 1-79 of the 80-column text
 // screen: two columns wide at the sides, one row at top and bottom. The colours stay set.
 void drawBorderFrame(Screen& screen, int colour);
+// A frame of full blocks in foreground on background from (top, left) to (bottom, right):
+// one row at top and bottom, two columns at the sides.
+void drawBlockFrame(Screen& screen, int top, int left, int bottom, int right, int foreground,
+                    int background);
+// The corners and the upright sides of a line-drawn box from (top, left) to (bottom, right);
+// the caller draws the top and bottom lines, which differ from box to box.
+void drawBoxCornersAndSides(Screen& screen, int top, int left, int bottom, int right, int colour);
 
 }  // namespace kifuban

@@ -20,6 +20,17 @@ void Screen::setTextMode(int columns) {
     clearScreen();
 }
 
+StartDisplay startDisplay(const Screen& screen) {
+    return StartDisplay{screen.mode() == VideoMode::Text40 ? 40 : 80, screen.foreground(),
+                        screen.background(), screen.cursorVisible()};
+}
+
+void restoreStartDisplay(Screen& screen, const StartDisplay& found) {
+    screen.setColour(found.foreground, found.background);
+    screen.setTextMode(found.columns);
+    screen.showCursor(found.cursorVisible);
+}
+
 void Screen::setGraphicsMode() {
     mode_ = VideoMode::Graphics;
     columns_ = 80;
@@ -199,42 +210,48 @@ inline void store(std::uint8_t* target, const PixelMask& mask, std::uint64_t fg,
 
 }  // namespace
 
+namespace {
+
+// One text cell as the user sees it in the given blink phase.
+void renderCell(const Screen& screen, int row, int column, bool blinkVisible, Picture& out) {
+    // Every text cell lies wholly inside the picture (80 x 8 = 40 x 16 = 640 pixels across,
+    // 25 x 14 = 350 down), so rows are written without clipping.
+    const bool wide = screen.mode() == VideoMode::Text40;
+    const int cellPixels = wide ? 2 * CellWidth : CellWidth;
+    const TextCell& cell = screen.cell(row, column);
+    const bool showGlyph = !cell.blink || blinkVisible;
+    const Glyph& glyph = cp437Glyphs()[cell.code];
+    const bool cursorHere = screen.cursorVisible() && blinkVisible && row == screen.cursorRow() &&
+                            column == screen.cursorColumn();
+    const std::uint64_t fg = repeated(cell.fg);
+    const std::uint64_t bg = repeated(cell.bg);
+    const auto x0 = static_cast<std::size_t>((column - 1) * cellPixels);
+    const int y0 = (row - 1) * CellHeight;
+    for (int y = 0; y < CellHeight; ++y) {
+        unsigned bits = showGlyph ? glyph[static_cast<std::size_t>(y)] : 0u;
+        // The cursor is an underline over the cell's two bottom pixel rows.
+        if (cursorHere && y >= CellHeight - 2)
+            bits = 0xFF;
+        std::uint8_t* target = out.row(y0 + y) + x0;
+        if (wide) {
+            store(target, WideMasks[bits >> 4], fg, bg);
+            store(target + CellWidth, WideMasks[bits & 15u], fg, bg);
+        } else {
+            store(target, NarrowMasks[bits], fg, bg);
+        }
+    }
+}
+
+}  // namespace
+
 void renderScreen(const Screen& screen, bool blinkVisible, Picture& out) {
     if (screen.mode() == VideoMode::Graphics) {
         out = screen.picture();
         return;
     }
-    // Every text cell lies wholly inside the picture (80 x 8 = 40 x 16 = 640 pixels across,
-    // 25 x 14 = 350 down), so rows are written without clipping.
-    const bool wide = screen.mode() == VideoMode::Text40;
-    const int cellPixels = wide ? 2 * CellWidth : CellWidth;
-    const auto& glyphs = cp437Glyphs();
-    const bool cursorShown = screen.cursorVisible() && blinkVisible;
     for (int row = 1; row <= TextRows; ++row) {
-        const int y0 = (row - 1) * CellHeight;
-        for (int column = 1; column <= screen.columns(); ++column) {
-            const TextCell& cell = screen.cell(row, column);
-            const bool showGlyph = !cell.blink || blinkVisible;
-            const Glyph& glyph = glyphs[cell.code];
-            const bool cursorHere =
-                cursorShown && row == screen.cursorRow() && column == screen.cursorColumn();
-            const std::uint64_t fg = repeated(cell.fg);
-            const std::uint64_t bg = repeated(cell.bg);
-            const auto x0 = static_cast<std::size_t>((column - 1) * cellPixels);
-            for (int y = 0; y < CellHeight; ++y) {
-                unsigned bits = showGlyph ? glyph[static_cast<std::size_t>(y)] : 0u;
-                // The cursor is an underline over the cell's two bottom pixel rows.
-                if (cursorHere && y >= CellHeight - 2)
-                    bits = 0xFF;
-                std::uint8_t* target = out.row(y0 + y) + x0;
-                if (wide) {
-                    store(target, WideMasks[bits >> 4], fg, bg);
-                    store(target + CellWidth, WideMasks[bits & 15u], fg, bg);
-                } else {
-                    store(target, NarrowMasks[bits], fg, bg);
-                }
-            }
-        }
+        for (int column = 1; column <= screen.columns(); ++column)
+            renderCell(screen, row, column, blinkVisible, out);
     }
 }
 
@@ -243,6 +260,34 @@ void printAt(Screen& screen, int row, int column, int foreground, int background
     screen.setColour(foreground, background);
     screen.locate(row, column);
     screen.printText(text);
+}
+
+std::optional<PictureArea> renderBlinkingCells(const Screen& screen, bool blinkVisible,
+                                               Picture& out) {
+    if (screen.mode() == VideoMode::Graphics)
+        return std::nullopt;
+    int firstRow = TextRows + 1;
+    int lastRow = 0;
+    int firstColumn = MaxColumns + 1;
+    int lastColumn = 0;
+    for (int row = 1; row <= TextRows; ++row) {
+        for (int column = 1; column <= screen.columns(); ++column) {
+            const bool cursorHere = screen.cursorVisible() && row == screen.cursorRow() &&
+                                    column == screen.cursorColumn();
+            if (!screen.cell(row, column).blink && !cursorHere)
+                continue;
+            renderCell(screen, row, column, blinkVisible, out);
+            firstRow = std::min(firstRow, row);
+            lastRow = std::max(lastRow, row);
+            firstColumn = std::min(firstColumn, column);
+            lastColumn = std::max(lastColumn, column);
+        }
+    }
+    if (lastRow == 0)
+        return std::nullopt;
+    const int cellPixels = screen.mode() == VideoMode::Text40 ? 2 * CellWidth : CellWidth;
+    return PictureArea{(firstColumn - 1) * cellPixels, (firstRow - 1) * CellHeight,
+                       lastColumn * cellPixels - 1, lastRow * CellHeight - 1};
 }
 
 }  // namespace kifuban

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/picture.h"
@@ -101,9 +102,37 @@ class Screen {
 void printAt(Screen& screen, int row, int column, int foreground, int background,
              std::string_view text);
 
+// The display as the program found it at start: a text mode with its colours and cursor.
+// The backends put it back when the program ends, as a PC program leaves the screen to DOS.
+struct StartDisplay {
+    int columns = 80;
+    int foreground = 7;
+    int background = 0;
+    bool cursorVisible = false;
+};
+// The state to put back later; the screen must be in a text mode.
+StartDisplay startDisplay(const Screen& screen);
+// Sets the text mode found at start (clearing the screen) with its colours and cursor.
+void restoreStartDisplay(Screen& screen, const StartDisplay& found);
+
 // Renders what the user sees into a 640 x 350 picture of colour numbers. In text modes the
 // glyphs come from the EGA face (40-column cells twice as wide); blinking cells and the
 // cursor underline show only while blinkVisible is true.
 void renderScreen(const Screen& screen, bool blinkVisible, Picture& out);
+
+// A rectangle of picture pixels, corners included.
+struct PictureArea {
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = ScreenWidth - 1;
+    int y2 = ScreenHeight - 1;
+    bool operator==(const PictureArea&) const = default;
+};
+
+// Renders again only the cells that blink (blinking cells and the cursor's), into a picture
+// that holds this screen rendered in either phase. Returns the area drawn, or nullopt when
+// nothing blinks.
+std::optional<PictureArea> renderBlinkingCells(const Screen& screen, bool blinkVisible,
+                                               Picture& out);
 
 }  // namespace kifuban

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/icon.h"
 #include "platform/games_folder.h"
 #include "platform/sdl/sdl_main.h"
 #include "platform/stop.h"
@@ -57,10 +58,12 @@ int main(int argc, char** argv) {
     if (games.storedGames.empty())
         std::cerr << "kifuban: the stored games were not found; none is copied into "
                   << games.folder.string() << "\n";
+    // The window's icon is the program's own board and stones.
+    const kifuban::sdl::WindowLook look{"kifuban", kifuban::drawProgramIcon(64)};
     if (opened) {
-        return kifuban::sdl::runSdl(games.folder, std::cerr, [&opened](kifuban::Services& s) {
-            kifuban::runKifubanWithGame(s, *opened);
-        });
+        return kifuban::sdl::runSdl(
+            games.folder, std::cout, std::cerr,
+            [&opened](kifuban::Services& s) { kifuban::runKifubanWithGame(s, *opened); }, look);
     }
-    return kifuban::sdl::runSdl(games.folder, std::cerr, kifuban::runKifuban);
+    return kifuban::sdl::runSdl(games.folder, std::cout, std::cerr, kifuban::runKifuban, look);
 }

@@ -1,13 +1,19 @@
 // kifuban-sgf's front end. Every command reads and checks all of its input before it writes
-// anything, and each file is written through a temporary file renamed into place, so that a
-// failed run leaves no half-written file behind.
+// anything, and each file is written whole (see whole_file.h), so that a failed run leaves no
+// half-written file behind.
 #include "programs/sgf_commands.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <new>
 #include <optional>
+#include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/games_folder.h"
 #include "platform/stop.h"
@@ -77,9 +83,13 @@ constexpr const char* CheckHelp =
     "the rules of Go give them. The exit status is 1 when any file has a finding.\n"
     "Each file may have at most 1 MiB, and must be a regular file.\n";
 
+// All in one piece: standard error is unbuffered, and each piece would be a write of its own.
 void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
+    std::string text;
     for (const std::string& line : lines)
-        stream << line << "\n";
+        text += line + "\n";
+    if (!text.empty())  // standard error flushes standard output first
+        stream << text;
 }
 
 // The arguments of one command: positional ones and the values of the named options.
@@ -141,32 +151,121 @@ std::string outputIn(const std::string& dir, const std::string& input, const cha
     return (std::filesystem::path(dir) / std::filesystem::path(input).stem()).string() + ending;
 }
 
-// Runs `one` for each input, writing to the output named after it in `dir`: a refused input
-// is one line on `err`, and the others still run. Two inputs of one name would write one
-// file: the second is refused.
+// What one input of a batch printed, kept until the inputs before it have printed theirs.
+struct BatchOutcome {
+    std::string out;
+    std::string err;
+    bool refused = false;
+    std::exception_ptr failure;  // an unexpected one, raised again in its turn
+};
+
+// At most this many threads convert a batch, one for every this many inputs: the files are
+// independent, and starting a thread costs about what converting one small file does.
+constexpr unsigned BatchThreads = 8;
+constexpr std::size_t InputsPerThread = 4;
+
+// Runs `one(input, output, out, err)` for each input, writing to the output named after it
+// in `dir`: a refused input is one line on `err`, and the others still run. Two inputs of
+// one name would write one file: the second is refused, unless the first was. Large batches
+// run on several threads, each input with its own two streams, printed in the order of the
+// inputs when all are done, so that the lines are those of a run one by one. An unexpected
+// failure starts no more inputs, and is raised after the lines of the inputs before it.
 template <typename One>
-int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& err, One one) {
+int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out, std::ostream& err,
+                      One one) {
     const std::string& dir = *a.outputDir;
     requireFolder(dir);
-    std::map<std::string, std::string> written;  // output, and the input it came from
-    int status = 0;
-    for (const std::string& input : a.positional) {
-        const std::string output = outputIn(dir, input, ending);
+    const std::vector<std::string>& inputs = a.positional;
+    // Inputs of one output go together, in their order, so that the first that succeeds
+    // is the one that stands, whichever thread runs them.
+    std::vector<std::string> outputs;
+    std::vector<std::vector<std::size_t>> groups;
+    {
+        std::map<std::string, std::size_t> groupOf;
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            outputs.push_back(outputIn(dir, inputs[k], ending));
+            const auto [at, added] = groupOf.emplace(outputs.back(), groups.size());
+            if (added)
+                groups.emplace_back();
+            groups[at->second].push_back(k);
+        }
+    }
+    std::vector<BatchOutcome> outcomes(inputs.size());
+    // The first input in order that failed unexpectedly: no input after it is started.
+    std::atomic<std::size_t> firstFailure{inputs.size()};
+    const auto runInput = [&](std::size_t k, const std::string*& written) {
+        BatchOutcome& outcome = outcomes[k];
+        std::ostringstream inputOut;
+        std::ostringstream inputErr;
         try {
-            if (const auto earlier = written.find(output); earlier != written.end()) {
-                throw FatalError(input + ": not written: " + output + " is the output of " +
-                                 earlier->second + " already");
+            if (written != nullptr) {
+                throw FatalError(inputs[k] + ": not written: " + outputs[k] + " is the output of " +
+                                 *written + " already");
             }
-            one(input, output);
-            written.emplace(output, input);
+            one(inputs[k], outputs[k], inputOut, inputErr);
+            written = &inputs[k];
         } catch (const FatalError& e) {
-            err << e.what() << "\n";
-            status = 1;
+            inputErr << e.what() << "\n";
+            outcome.refused = true;
         } catch (const std::bad_alloc&) {
             // Only this file was too much; its memory is free again for the next.
-            err << input << ": out of memory\n";
-            status = 1;
+            inputErr << inputs[k] << ": out of memory\n";
+            outcome.refused = true;
         }
+        outcome.out = inputOut.str();
+        outcome.err = inputErr.str();
+    };
+    const auto runGroup = [&](const std::vector<std::size_t>& group) {
+        const std::string* written = nullptr;  // the input whose file stands
+        for (std::size_t k : group) {
+            if (k > firstFailure)
+                return;
+            try {
+                runInput(k, written);
+            } catch (...) {
+                // Nothing may leave a thread: it is raised again when its turn comes.
+                outcomes[k].failure = std::current_exception();
+                std::size_t first = firstFailure;
+                while (k < first && !firstFailure.compare_exchange_weak(first, k)) {
+                }
+            }
+        }
+    };
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), BatchThreads,
+                               std::max<std::size_t>(1, inputs.size() / InputsPerThread)}));
+    if (threads <= 1) {
+        for (const auto& group : groups)
+            runGroup(group);
+    } else {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t g = next++; g < groups.size(); g = next++)
+                runGroup(groups[g]);
+        };
+        std::vector<std::thread> workers;
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads there are, this one included, do all the work
+            }
+        }
+        work();
+        for (std::thread& w : workers)
+            w.join();
+    }
+    int status = 0;
+    for (const BatchOutcome& outcome : outcomes) {
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
+        // Only when there is something: standard error flushes standard output first, which
+        // keeps the two in order on a terminal, but would cost a write for every input.
+        if (!outcome.err.empty())
+            err << outcome.err;
+        out << outcome.out;
+        if (outcome.refused)
+            status = 1;
     }
     return status;
 }
@@ -188,10 +287,7 @@ int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         convertOne(a.positional[0], *a.output, out, err);
         return 0;
     }
-    return forEachIntoFolder(a, ".GAM", err,
-                             [&](const std::string& input, const std::string& output) {
-                                 convertOne(input, output, out, err);
-                             });
+    return forEachIntoFolder(a, ".GAM", out, err, convertOne);
 }
 
 // "x.sgf was not imported", "x.sgf and the 2 files after it were not imported".
@@ -259,10 +355,11 @@ int exportCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         exportOne(a.positional[0], a.output, out, err);
         return 0;
     }
-    return forEachIntoFolder(a, ".sgf", err,
-                             [&](const std::string& input, const std::string& output) {
-                                 exportOne(input, output, out, err);
-                                 out << output << "\n";
+    return forEachIntoFolder(a, ".sgf", out, err,
+                             [](const std::string& input, const std::string& output,
+                                std::ostream& inputOut, std::ostream& inputErr) {
+                                 exportOne(input, output, inputOut, inputErr);
+                                 inputOut << output << "\n";
                              });
 }
 

@@ -64,14 +64,7 @@ void drawFormFrame(Screen& screen) {
         printAt(screen, 4, column, Red, Black, line);
     for (int column : {44, 58, 64})
         printAt(screen, 12, column, Red, Black, line);
-    printAt(screen, 4, 43, Red, Black, BoxGlyphs::TopLeft);
-    printAt(screen, 4, 78, Red, Black, BoxGlyphs::TopRight);
-    printAt(screen, 12, 43, Red, Black, BoxGlyphs::BottomLeft);
-    printAt(screen, 12, 78, Red, Black, BoxGlyphs::BottomRight);
-    for (int row = 5; row <= 11; ++row) {
-        printAt(screen, row, 43, Red, Black, BoxGlyphs::Vertical);
-        printAt(screen, row, 78, Red, Black, BoxGlyphs::Vertical);
-    }
+    drawBoxCornersAndSides(screen, 4, 43, 12, 78, Red);
     printAt(screen, 4, 59, Red + Blink, Black, "NOTE");
 
     const char* const note[] = {"For each input field, a maximum",

@@ -30,10 +30,19 @@ std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {
 }
 
 std::string recordsToBytes(const std::vector<MoveRecord>& records) {
-    std::string out;
-    out.reserve(records.size() * MoveRecordLength);
-    for (const MoveRecord& record : records)
-        out += record.bytes();
+    // Byte by byte into a string of the final size: a string per record would cost more
+    // than the whole conversion of its move.
+    std::string out(records.size() * MoveRecordLength, '\0');
+    char* put = out.data();
+    for (const MoveRecord& record : records) {
+        *put++ = record.kind;
+        *put++ = record.column[0];
+        *put++ = record.column[1];
+        *put++ = record.row[0];
+        *put++ = record.row[1];
+        *put++ = '\r';
+        *put++ = '\n';
+    }
     return out;
 }
 

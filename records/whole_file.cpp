@@ -37,11 +37,6 @@ struct FileCloser {
     }
 };
 
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 std::string readWholeFile(const std::string& path, std::size_t limit, std::string_view what) {
@@ -90,8 +85,95 @@ std::string readWholeFile(const std::string& path, std::size_t limit, std::strin
     return data;
 }
 
+namespace {
+
+// Writes all the bytes; 0, or the error.
+int writeAll(int fd, std::string_view bytes, const std::string& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = faultable(FileOperation::Write, path, [&] {
+            return ::write(fd, bytes.data() + done, bytes.size() - done);
+        });
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+// The folder a path is in, as a path that names it ("dir/", or "." for a bare name).
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+void syncFolder(const std::string& path) {
+    // A rename is on the disk only once its folder is; a failure to get it there is one.
+    const std::string folder = folderOf(path);
+    const int dir = faultable(FileOperation::Open, folder, [&] {
+        return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    if (dir < 0 || faultable(FileOperation::Sync, folder, [&] { return ::fsync(dir); }) != 0) {
+        const int error = errno;
+        if (dir >= 0)
+            ::close(dir);
+        cannot(folder, "write the folder to the disk", error);
+    }
+    ::close(dir);
+}
+
+enum class NewFile { Written, NotThisWay };
+
+// A file of a name that is not taken yet, created under that name at once: half the cost of
+// creating a temporary and renaming it, which counts when a batch writes hundreds. It is made
+// with no permissions until it is whole, so that no other user can read it half written, and
+// removed again on any failure. NotThisWay when the name is taken (a file, a folder or a link,
+// which the caller replaces: O_EXCL follows no link) or cannot be created: the caller then
+// takes the temporary's way, which also gives any failure its message.
+NewFile writeNewFile(const std::string& path, std::string_view bytes) {
+    const int fd = faultable(FileOperation::Open, path, [&] {
+        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    });
+    if (fd < 0)
+        return NewFile::NotThisWay;
+    FileCloser closer{fd};
+    const auto fail = [&](int error) {
+        ::close(closer.fd);
+        closer.fd = -1;
+        ::unlink(path.c_str());
+        cannot(path, "write", error);
+    };
+    if (const int error = writeAll(fd, bytes, path); error != 0)
+        fail(error);
+    // 0644 whatever the umask, as the temporary's way makes it.
+    if (::fchmod(fd, 0644) != 0)
+        fail(errno);
+    closer.fd = -1;
+    if (faultable(FileOperation::Close, path, [&] { return ::close(fd); }) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        cannot(path, "write", error);
+    }
+    return NewFile::Written;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
 void writeWholeFile(const std::string& path, std::string_view bytes, Durability durability) {
-    if (isFolder(path) || (!path.empty() && path.back() == '/'))
+    if (!path.empty() && path.back() == '/')
+        cannot(path, "write", EISDIR);
+    // Synced files keep to the temporary's way: their name must never stand for a file that a
+    // power cut could leave short.
+    if (durability == Durability::Written && writeNewFile(path, bytes) == NewFile::Written)
+        return;
+    if (isFolder(path))
         cannot(path, "write", EISDIR);
     std::string temporary = path + ".XXXXXX";
     const int fd =
@@ -105,17 +187,8 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = faultable(FileOperation::Write, path, [&] {
-            return ::write(fd, bytes.data() + done, bytes.size() - done);
-        });
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            fail(put < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(put);
-    }
+    if (const int error = writeAll(fd, bytes, path); error != 0)
+        fail(error);
     if (::fchmod(fd, 0644) != 0)
         fail(errno);
     if (durability == Durability::Synced &&
@@ -133,21 +206,8 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     }
-    if (durability == Durability::Synced) {
-        // The rename itself is on the disk only once its folder is.
-        const auto slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        const int dir = faultable(FileOperation::Open, folder, [&] {
-            return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        });
-        if (dir < 0 || faultable(FileOperation::Sync, folder, [&] { return ::fsync(dir); }) != 0) {
-            const int error = errno;
-            if (dir >= 0)
-                ::close(dir);
-            cannot(folder, "write the folder to the disk", error);
-        }
-        ::close(dir);
-    }
+    if (durability == Durability::Synced)
+        syncFolder(path);
 }
 
 }  // namespace kifuban

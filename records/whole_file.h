@@ -1,6 +1,6 @@
 // Whole files read and written at once, for the tools that take files from outside: reading
-// refuses anything that is not a regular file of bounded size, and writing goes through a
-// temporary file renamed into place, so that no reader ever sees half a file.
+// refuses anything that is not a regular file of bounded size, and writing leaves no half
+// file behind when it fails.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +24,13 @@ enum class Durability {
     Synced,   // on the disk before it is renamed into place: safe when power fails too
 };
 
-// Writes the file under a temporary name beside it and then renames it into place: before
-// the rename the old file (or none) is there, after it the whole new one. A link of that name
-// is replaced, not followed. Throws FatalError ("PATH: cannot write: reason") and leaves the
-// old file when any step fails.
+// Writes the file whole. A name that is taken gets the file written under a temporary name
+// beside it and then renamed into place: before the rename the old file is there, after it
+// the whole new one. A link of that name is replaced, not followed. A name that is free
+// (with Durability::Written) is created at once, with no permissions until the file is
+// whole and its own 0644 after: no other user reads it half written, and only a program
+// killed during the write leaves one. Throws FatalError ("PATH: cannot write: reason") and
+// leaves the old file, or none, when any step fails.
 void writeWholeFile(const std::string& path, std::string_view bytes,
                     Durability durability = Durability::Written);
 

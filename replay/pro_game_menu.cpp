@@ -2,7 +2,6 @@
 #include <string>
 
 #include "frame/cues.h"
-#include "frame/game_board.h"
 #include "frame/program.h"
 #include "frame/texts.h"
 #include "records/pro_catalogue.h"
@@ -66,12 +65,7 @@ void replayProGame(Program& program, ReplaySession& s, const ProGameEntry& game)
     s.colourMarker = game.colourMarker;
     s.opponentText = game.opponentText;
     s.dateText = game.dateText;
-    prepareGameBoard(program, s);
-    if (s.setupError != 0)
-        return;
-    drawReplayLegend(program, s);
-    drawProHeader(program, s);
-    runReplay(program, s);
+    replayGame(program, s, [&] { drawProHeader(program, s); });
 }
 
 }  // namespace kifuban

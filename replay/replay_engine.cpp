@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "board/stones.h"
 #include "frame/cues.h"
+#include "frame/game_board.h"
 #include "frame/program.h"
 #include "frame/screens.h"
 #include "platform/colours.h"
@@ -149,6 +150,15 @@ char peekNextRecord(Program& program, ReplaySession& s) {
     const char next = readRecord(program, s.recordNumber + 1).kind;
     s.currentRecord = readRecord(program, s.recordNumber);
     return next;
+}
+
+void replayGame(Program& program, ReplaySession& s, const std::function<void()>& drawHeader) {
+    prepareGameBoard(program, s);
+    if (s.setupError != 0)
+        return;
+    drawReplayLegend(program, s);
+    drawHeader();
+    runReplay(program, s);
 }
 
 void runReplay(Program& program, ReplaySession& s) {

@@ -2,6 +2,8 @@
 // records of one game.
 #pragma once
 
+#include <functional>
+
 namespace kifuban {
 
 struct Program;
@@ -11,6 +13,11 @@ struct ReplaySession;
 // the game file closed and the board screen still shown. Call after prepareGameBoard, the
 // legend and the header.
 void runReplay(Program& program, ReplaySession& session);
+
+// The whole replay of a session the caller has filled (file name, result, header texts):
+// prepareGameBoard, and unless the file could not be opened the legend, the header that
+// drawHeader draws, and runReplay.
+void replayGame(Program& program, ReplaySession& session, const std::function<void()>& drawHeader);
 
 // The kind of the record after currentRecord (0 past the end of the file); currentRecord is
 // read again afterwards, so it is unchanged.

@@ -1,21 +1,12 @@
 // The frame and prompt of the selection menus.
 #include "replay/selection_menu.h"
 
-#include <string>
-
 #include "frame/texts.h"
 
 namespace kifuban {
 
 void drawSelectionFrame(Screen& screen, int colour) {
-    const std::string bar(73, FullBlock);
-    const std::string side(2, FullBlock);
-    printAt(screen, 2, 3, colour, Black, bar);
-    printAt(screen, 22, 3, colour, Black, bar);
-    for (int row = 2; row <= 22; ++row) {
-        printAt(screen, row, 3, colour, Black, side);
-        printAt(screen, row, 76, colour, Black, side);
-    }
+    drawBlockFrame(screen, 2, 3, 22, 77, colour, Black);
 }
 
 void drawSelectionPrompt(Screen& screen, int colour, int escBackground) {

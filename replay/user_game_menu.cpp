@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "frame/cues.h"
-#include "frame/game_board.h"
 #include "frame/program.h"
 #include "frame/texts.h"
 #include "replay/board_panels.h"
@@ -89,23 +88,13 @@ void replayUserGame(Program& program, ReplaySession& s, int slot) {
     s.gameFileName = slotFileName(slot);
     s.resultText = program.index.slot(slot).winner;
     s.userSlot = slot;
-    prepareGameBoard(program, s);
-    if (s.setupError != 0)
-        return;
-    drawReplayLegend(program, s);
-    drawUserHeader(program, s);
-    runReplay(program, s);
+    replayGame(program, s, [&] { drawUserHeader(program, s); });
 }
 
 void replayOpenedGame(Program& program, ReplaySession& s, const OpenedGame& game) {
     s.gameFileName = game.fileName;
     s.resultText = game.header.winner;
-    prepareGameBoard(program, s);
-    if (s.setupError != 0)
-        return;
-    drawReplayLegend(program, s);
-    drawUserHeader(program.screen, game.header);
-    runReplay(program, s);
+    replayGame(program, s, [&] { drawUserHeader(program.screen, game.header); });
 }
 
 }  // namespace kifuban

@@ -42,11 +42,16 @@ int GoBoard::neighbours(int at, std::array<int, 4>& out) {
 bool GoBoard::hasLiberty(BoardPoint point) const {
     // A flood fill that stops at the first liberty: most strings have one next to the stone.
     const Stone colour = at(point);
+    std::array<int, 4> next;
+    const int start = static_cast<int>(index(point));
+    // The stone's own neighbours first, before anything is set up for the fill.
+    for (int k = 0, n = neighbours(start, next); k < n; ++k) {
+        if (points_[static_cast<std::size_t>(next[static_cast<std::size_t>(k)])] == Stone::Empty)
+            return true;
+    }
     std::bitset<Size * Size> seen;         // a bit per point: far cheaper to clear than bools
     std::array<int, Size * Size> pending;  // filled before it is read
-    std::array<int, 4> next;
     std::size_t count = 0;
-    const int start = static_cast<int>(index(point));
     pending[count++] = start;
     seen.set(static_cast<std::size_t>(start));
     while (count > 0) {
@@ -98,6 +103,19 @@ PlayResult GoBoard::play(Stone colour, BoardPoint point) {
     }
     set(point, colour);
     const Stone enemy = opponentOf(colour);
+    // Most moves touch no enemy string and have an empty point beside them: nothing to take
+    // off, and no flood fill.
+    bool emptyBeside = false;
+    bool enemyBeside = false;
+    for (BoardPoint by : Steps) {
+        const BoardPoint neighbour = step(point, by);
+        if (onBoard(neighbour)) {
+            emptyBeside = emptyBeside || at(neighbour) == Stone::Empty;
+            enemyBeside = enemyBeside || at(neighbour) == enemy;
+        }
+    }
+    if (emptyBeside && !enemyBeside)
+        return result;
     std::vector<BoardPoint> string;
     for (BoardPoint by : Steps) {
         const BoardPoint neighbour = step(point, by);
@@ -109,7 +127,7 @@ PlayResult GoBoard::play(Stone colour, BoardPoint point) {
             set(stone, Stone::Empty);
         result.captured.insert(result.captured.end(), string.begin(), string.end());
     }
-    if (result.captured.empty() && !hasLiberty(point)) {
+    if (result.captured.empty() && !emptyBeside && !hasLiberty(point)) {
         collectString(point, string);
         for (BoardPoint stone : string)
             set(stone, Stone::Empty);

@@ -101,10 +101,9 @@ class Handicap {
     explicit Handicap(SgfGame& game) : game_(game) {}
 
     // The AB stones of a node before the first move, and its HA if it is the first.
-    void add(const SgfNode& node) {
+    void add(const SgfProperty* ab, const SgfProperty* ha) {
         if (ha_ == nullptr)
-            ha_ = node.find("HA");
-        const SgfProperty* ab = node.find("AB");
+            ha_ = ha;
         if (ab == nullptr)
             return;
         for (std::size_t k = 0; k < ab->values.size(); ++k) {
@@ -160,20 +159,63 @@ class Handicap {
     const SgfProperty* ha_ = nullptr;
 };
 
-void refuseSetUp(const SgfNode& node, bool afterAMove) {
-    for (const char* name : {"AW", "AE"}) {
-        if (const SgfProperty* p = node.find(name)) {
-            throw SgfError(p->where, std::string(name) + (name[1] == 'W' ? " (white" : " (empty") +
-                                         " points set up) cannot be stored in a game move file");
+// The properties of a node that make a game, found in one pass over its list: a node has
+// each name once.
+struct GameProperties {
+    const SgfProperty* black = nullptr;  // B
+    const SgfProperty* white = nullptr;  // W
+    const SgfProperty* addBlack = nullptr;
+    const SgfProperty* addWhite = nullptr;
+    const SgfProperty* addEmpty = nullptr;
+    const SgfProperty* handicap = nullptr;  // HA
+
+    explicit GameProperties(const SgfNode& node) {
+        for (const SgfProperty& p : node.properties) {
+            const std::string& name = p.name;
+            if (name.size() == 1) {
+                if (name[0] == 'B')
+                    black = &p;
+                else if (name[0] == 'W')
+                    white = &p;
+            } else if (name.size() == 2 && name[0] == 'A') {
+                if (name[1] == 'B')
+                    addBlack = &p;
+                else if (name[1] == 'W')
+                    addWhite = &p;
+                else if (name[1] == 'E')
+                    addEmpty = &p;
+            } else if (name.size() == 2 && name[0] == 'H' && name[1] == 'A') {
+                handicap = &p;
+            }
         }
     }
-    if (afterAMove) {
-        if (const SgfProperty* p = node.find("AB")) {
-            throw SgfError(p->where,
-                           "AB (black stones set up) after the first move cannot be stored in a "
-                           "game move file");
-        }
+};
+
+void refuseSetUp(const GameProperties& node, bool afterAMove) {
+    if (node.addWhite != nullptr) {
+        throw SgfError(node.addWhite->where,
+                       "AW (white points set up) cannot be stored in a game move file");
     }
+    if (node.addEmpty != nullptr) {
+        throw SgfError(node.addEmpty->where,
+                       "AE (empty points set up) cannot be stored in a game move file");
+    }
+    if (afterAMove && node.addBlack != nullptr) {
+        throw SgfError(node.addBlack->where,
+                       "AB (black stones set up) after the first move cannot be stored in a "
+                       "game move file");
+    }
+}
+
+// The text without its leading and trailing blanks, tabs and line breaks, as trimmed() has
+// it, without a copy.
+std::string_view trimmedView(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // Passes cannot be stored: they are skipped, with one warning for all of them at the first.
@@ -202,9 +244,9 @@ class Passes {
 };
 
 // Whether the node holds a move (a pass included).
-bool readMove(const SgfNode& node, SgfGame& game, Passes& passes) {
-    const SgfProperty* black = node.find("B");
-    const SgfProperty* white = node.find("W");
+bool readMove(const GameProperties& node, SgfGame& game, Passes& passes) {
+    const SgfProperty* black = node.black;
+    const SgfProperty* white = node.white;
     if (black != nullptr && white != nullptr) {
         throw SgfError(white->where, "a node with both a black and a white move");
     }
@@ -217,7 +259,7 @@ bool readMove(const SgfNode& node, SgfGame& game, Passes& passes) {
     }
     const std::string& value = move->values.front();
     const SgfPosition where = move->valuePlaces.front();
-    const std::string point = trimmed(value);
+    const std::string_view point = trimmedView(value);
     if (point.empty() || point == "tt") {
         passes.add(colour, where);
         return true;
@@ -270,14 +312,18 @@ SgfGame readSgfGame(std::string_view bytes) {
             {line.front()->where, "the game has variations; the first is followed at every node"});
     }
     readRoot(*line.front(), game);
+    game.moves.reserve(line.size());
     Handicap handicap(game);
     Passes passes;
     bool moveSeen = false;
     for (const SgfNode* node : line) {
-        refuseSetUp(*node, moveSeen);
-        if (!moveSeen)
-            handicap.add(*node);  // set-up in the node of the first move comes before it
-        moveSeen = readMove(*node, game, passes) || moveSeen;
+        const GameProperties properties(*node);
+        refuseSetUp(properties, moveSeen);
+        if (!moveSeen) {
+            // Set-up in the node of the first move comes before it.
+            handicap.add(properties.addBlack, properties.handicap);
+        }
+        moveSeen = readMove(properties, game, passes) || moveSeen;
     }
     handicap.finish();
     passes.finish(game);

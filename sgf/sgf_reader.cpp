@@ -18,6 +18,8 @@ class Scanner {
 
     bool done() const { return at_ >= text_.size(); }
     char peek() const { return text_[at_]; }
+    std::size_t offset() const { return at_; }
+    std::string_view since(std::size_t from) const { return text_.substr(from, at_ - from); }
     SgfPosition where() const { return where_; }
 
     // Moves past one byte, keeping line and column: CR LF, LF and a lone CR each end a line.
@@ -52,19 +54,26 @@ class Scanner {
 bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+bool isCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 bool isLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return isCapital(c) || (c >= 'a' && c <= 'z');
 }
 
 enum class SgfTokenKind { Open, Close, Semicolon, Name, Value };
 
 struct SgfToken {
     SgfTokenKind kind = SgfTokenKind::Open;
-    std::string text;  // the property name (capitals only), or the value with escapes resolved
+    // The property name (capitals only), or the value with escapes resolved: a view into the
+    // text itself where that is the same, else into the tokenizer's buffer, valid until the
+    // next token.
+    std::string_view text;
     SgfPosition where;
 };
 
-// Hands out one token at a time, so that reading a game keeps no list of its tokens.
+// Hands out one token at a time, so that reading a game keeps no list of its tokens. Most
+// names and values are their text as it stands, and are handed out without a copy.
 class Tokenizer {
   public:
     explicit Tokenizer(std::string_view text) : scan_(text) {}
@@ -79,7 +88,7 @@ class Tokenizer {
                 continue;
             }
             token.where = where;
-            token.text.clear();
+            token.text = {};
             if (isSpace(c)) {
                 scan_.advance();
                 continue;
@@ -94,14 +103,7 @@ class Tokenizer {
             }
             if (isLetter(c)) {
                 token.kind = SgfTokenKind::Name;
-                while (!scan_.done() && isLetter(scan_.peek())) {
-                    if (scan_.peek() >= 'A' && scan_.peek() <= 'Z')
-                        token.text.push_back(scan_.peek());
-                    scan_.advance();
-                }
-                if (token.text.empty()) {
-                    throw SgfError(where, "property name without capital letters");
-                }
+                readName(token);
                 return true;
             }
             if (c == '[') {
@@ -115,11 +117,44 @@ class Tokenizer {
     }
 
   private:
+    // Names are letters only, so no byte of one ends a line or continues a character.
+    void readName(SgfToken& token) {
+        const std::size_t start = scan_.offset();
+        while (!scan_.done() && isCapital(scan_.peek()))
+            scan_.advance();
+        if (scan_.done() || !isLetter(scan_.peek())) {
+            token.text = scan_.since(start);
+            return;
+        }
+        // A long name of an old format ("AddBlack"): its capitals only.
+        buffer_.assign(scan_.since(start));
+        while (!scan_.done() && isLetter(scan_.peek())) {
+            if (isCapital(scan_.peek()))
+                buffer_.push_back(scan_.peek());
+            scan_.advance();
+        }
+        if (buffer_.empty())
+            throw SgfError(token.where, "property name without capital letters");
+        token.text = buffer_;
+    }
+
     void readValue(SgfToken& token) {
         scan_.advance();
+        const std::size_t start = scan_.offset();
+        while (!scan_.done() && scan_.peek() != '\\') {
+            if (scan_.peek() == ']') {
+                token.text = scan_.since(start);
+                scan_.advance();
+                return;
+            }
+            scan_.advance();
+        }
+        // An escape: from here on the value is gathered in the buffer.
+        buffer_.assign(scan_.since(start));
         while (!scan_.done()) {
             const char v = scan_.peek();
             if (v == ']') {
+                token.text = buffer_;
                 scan_.advance();
                 return;
             }
@@ -132,21 +167,37 @@ class Tokenizer {
                     continue;
                 }
             }
-            token.text.push_back(scan_.peek());
+            buffer_.push_back(scan_.peek());
             scan_.advance();
         }
         throw SgfError(token.where, "property value not closed: \"[\" without \"]\"");
     }
 
     Scanner scan_;
+    std::string buffer_;  // a name or value that differs from its text
     int depth_ = 0;
 };
 
 }  // namespace
 
+namespace {
+
+// Names are a letter or two: compared here byte by byte, not through a call to memcmp.
+bool sameName(const std::string& a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        if (a[k] != b[k])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 const SgfProperty* SgfNode::find(std::string_view name) const {
     for (const SgfProperty& property : properties) {
-        if (property.name == name)
+        if (sameName(property.name, name))
             return &property;
     }
     return nullptr;
@@ -209,7 +260,7 @@ class TreeBuilder {
   public:
     explicit TreeBuilder(std::string_view text) { reserveFor(text); }
 
-    void add(SgfToken& token) {
+    void add(const SgfToken& token) {
         switch (token.kind) {
             case SgfTokenKind::Open:
                 openTree(token.where);
@@ -221,10 +272,10 @@ class TreeBuilder {
                 startNode(token.where);
                 break;
             case SgfTokenKind::Name:
-                nameProperty(std::move(token.text), token.where);
+                nameProperty(token.text, token.where);
                 break;
             case SgfTokenKind::Value:
-                addValue(std::move(token.text), token.where);
+                addValue(token.text, token.where);
                 break;
         }
     }
@@ -302,7 +353,7 @@ class TreeBuilder {
 
     // A name starts a property of the current node, or goes on with the one of that name
     // that the node already has ("B[aa]C[x]B[bb]" gives B two values).
-    void nameProperty(std::string name, SgfPosition where) {
+    void nameProperty(std::string_view name, SgfPosition where) {
         if (current_ < 0) {
             throw SgfError(where,
                            "property " + shortened(name) + " outside a node (no \";\" before it)");
@@ -312,7 +363,9 @@ class TreeBuilder {
             return;
         NodeState& node = nodeState_[static_cast<std::size_t>(current_)];
         property_ = static_cast<int>(properties_.size());
-        properties_.push_back({name, {}, {}, where});
+        SgfProperty& added = properties_.emplace_back();
+        added.name.assign(name);
+        added.where = where;
         propertyNode_.push_back(current_);
         previousInNode_.push_back(node.lastProperty);
         node.lastProperty = property_;
@@ -322,27 +375,27 @@ class TreeBuilder {
                 byName_.emplace(PropertyKey{current_, listed}, p);
             }
         } else if (node.propertyCount > ListedProperties + 1) {
-            byName_.emplace(PropertyKey{current_, std::move(name)}, property_);
+            byName_.emplace(PropertyKey{current_, std::string(name)}, property_);
         }
     }
 
     // The current node's property of that name, or -1.
-    int findProperty(const std::string& name) {
+    int findProperty(std::string_view name) {
         const NodeState& node = nodeState_[static_cast<std::size_t>(current_)];
         if (node.propertyCount > ListedProperties) {
-            const auto found = byName_.find(PropertyKey{current_, name});
+            const auto found = byName_.find(PropertyKey{current_, std::string(name)});
             return found == byName_.end() ? -1 : found->second;
         }
         int p = node.lastProperty;
-        while (p >= 0 && properties_[static_cast<std::size_t>(p)].name != name)
+        while (p >= 0 && !sameName(properties_[static_cast<std::size_t>(p)].name, name))
             p = previousInNode_[static_cast<std::size_t>(p)];
         return p;
     }
 
-    void addValue(std::string value, SgfPosition where) {
+    void addValue(std::string_view value, SgfPosition where) {
         if (property_ < 0)
             throw SgfError(where, "property value without a property name");
-        values_.push_back(std::move(value));
+        values_.emplace_back(value);
         valuePlaces_.push_back(where);
         valueProperty_.push_back(property_);
     }
@@ -406,6 +459,7 @@ std::vector<const SgfNode*> mainLine(const SgfCollection& collection, std::size_
     hadVariations = false;
     std::vector<const SgfNode*> line;
     int at = collection.roots.at(game);
+    line.reserve(collection.nodes.size() - static_cast<std::size_t>(at));
     while (at >= 0) {
         const SgfNode& node = collection.nodes[static_cast<std::size_t>(at)];
         line.push_back(&node);

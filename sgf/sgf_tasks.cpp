@@ -128,15 +128,18 @@ std::vector<std::string> warningLines(const std::string& path,
 }
 
 std::string recordSummary(const std::vector<MoveRecord>& records) {
-    const auto count = [&records](char k) {
-        return std::count_if(records.begin(), records.end(),
-                             [k](const MoveRecord& r) { return r.kind == k; });
-    };
-    std::string text = std::to_string(count(kind::Black) + count(kind::White)) + " moves, " +
-                       std::to_string(count(kind::Erase)) + " stones taken off";
-    if (const auto h = count(kind::Handicap); h > 0) {
-        text += ", " + std::to_string(h) + " handicap stones";
+    std::size_t moves = 0;
+    std::size_t erased = 0;
+    std::size_t handicap = 0;
+    for (const MoveRecord& r : records) {
+        moves += r.kind == kind::Black || r.kind == kind::White;
+        erased += r.kind == kind::Erase;
+        handicap += r.kind == kind::Handicap;
     }
+    std::string text =
+        std::to_string(moves) + " moves, " + std::to_string(erased) + " stones taken off";
+    if (handicap > 0)
+        text += ", " + std::to_string(handicap) + " handicap stones";
     return text;
 }
 

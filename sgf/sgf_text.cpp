@@ -8,6 +8,8 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -86,6 +88,16 @@ bool isValidUtf8(std::string_view bytes) {
     const std::size_t n = bytes.size();
     auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < n) {
+        // Most of a file is ASCII: eight bytes at a time while no high bit is set.
+        while (i + 8 <= n) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, bytes.data() + i, 8);
+            if ((eight & 0x8080808080808080ULL) != 0)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char b = at(i);
         if (b < 0x80) {
             ++i;

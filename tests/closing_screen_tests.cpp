@@ -403,9 +403,25 @@ TEST_F(ClosingThroughRunner, EndsTheProgram) {
 
 TEST_F(ClosingThroughRunner, WinkAndTongueLeaveThePicturePixelForPixel) {
     const Picture before = session_->picture("closing");
-    for (const char* name : {"afterW", "afterw", "afterT", "aftert", "final"}) {
+    for (const char* name : {"afterW", "afterw", "afterT", "aftert"}) {
         const Picture after = session_->picture(name);
         EXPECT_TRUE(after == before) << name << " differs at " << differingPixels(before, after);
+    }
+}
+
+TEST_F(ClosingThroughRunner, TheEndPutsBackTheTextModeFoundAtStart) {
+    // As the program found the display: 80 columns, light grey on black, cursor hidden and
+    // at home, nothing left of the closing screen.
+    const auto snap = session_->snapshot("final");
+    EXPECT_EQ(snap.mode, "text80");
+    EXPECT_FALSE(snap.cursorVisible);
+    EXPECT_EQ(snap.cursorRow, 1);
+    EXPECT_EQ(snap.cursorCol, 1);
+    ASSERT_EQ(snap.cells.size(), 25u);
+    for (const auto& row : snap.cells) {
+        ASSERT_EQ(row.size(), 80u);
+        for (const auto& cell : row)
+            EXPECT_EQ(cell, (test_support::SnapCell{' ', 7, 0, false}));
     }
 }
 

@@ -6,28 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "programs/sgf_commands.h"
 #include "tests/recorder_fixtures.h"
+#include "tests/support/sgf_command_run.h"
 
 namespace kifuban {
 namespace {
 
 using namespace recorder_test;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using ToolRun = test_support::SgfCommandRun;
 
 ToolRun sgfTool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.status = runSgfCommand(args, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return test_support::runSgf(args);
 }
 
 TEST(RecordedGamesWithTheTools, CheckAndExportAcceptStaleRecordsBehindTheEnd) {

@@ -2,7 +2,9 @@
 // renderScreen turns text cells into pixels with the EGA font.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/font.h"
 #include "platform/screen.h"
@@ -279,6 +281,59 @@ TEST(Render, GraphicsModeShowsThePicture) {
     renderScreen(screen, false, p);
     EXPECT_EQ(p, screen.picture());
     EXPECT_EQ(p.at(100, 100), 4);
+}
+
+struct BlinkCase {
+    const char* name;
+    int columns;
+    bool cursor;
+    bool blinkingText;
+    std::optional<PictureArea> area;
+};
+
+class RenderBlinking : public ::testing::TestWithParam<BlinkCase> {};
+
+TEST_P(RenderBlinking, RedrawsJustTheBlinkingCellsIntoTheOtherPhase) {
+    const BlinkCase& c = GetParam();
+    Screen screen;
+    screen.setTextMode(c.columns);
+    screen.setColour(14, 1);
+    screen.locate(3, 5);
+    screen.printText("steady");
+    if (c.blinkingText) {
+        screen.setColour(16 + 12, 0);
+        screen.locate(10, 7);
+        screen.printText("BLINK");
+        screen.locate(12, 1);
+        screen.printText("?");
+    }
+    screen.locate(20, 9);
+    screen.showCursor(c.cursor);
+    for (const bool phase : {false, true}) {
+        Picture picture;
+        renderScreen(screen, !phase, picture);
+        EXPECT_EQ(renderBlinkingCells(screen, phase, picture), c.area);
+        Picture whole;
+        renderScreen(screen, phase, whole);
+        EXPECT_TRUE(picture == whole) << c.name << " phase " << phase;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderBlinking,
+    ::testing::Values(
+        BlinkCase{"TextAndCursor", 80, true, true, PictureArea{0, 9 * 14, 11 * 8 - 1, 20 * 14 - 1}},
+        BlinkCase{"TextOnly", 40, false, true, PictureArea{0, 9 * 14, 11 * 16 - 1, 12 * 14 - 1}},
+        BlinkCase{"CursorOnly", 80, true, false, PictureArea{64, 19 * 14, 71, 20 * 14 - 1}},
+        BlinkCase{"Nothing", 80, false, false, std::nullopt}),
+    [](const ::testing::TestParamInfo<BlinkCase>& param) { return std::string(param.param.name); });
+
+TEST(RenderBlinking, NothingBlinksOnTheGraphicsScreen) {
+    Screen screen;
+    screen.setGraphicsMode();
+    screen.showCursor(true);
+    Picture picture;
+    EXPECT_EQ(renderBlinkingCells(screen, true, picture), std::nullopt);
 }
 
 }  // namespace

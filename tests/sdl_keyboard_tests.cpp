@@ -1,7 +1,10 @@
 // The SDL keyboard's event loop, fed through SDL's own event queue (no window needed).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -49,13 +52,109 @@ TEST_F(SdlKeyboardTest, TypedAheadKeysComeInTheOrderTypedAndWindowKeysAreKeptBac
     pushText("a");
     pushKeyDown(SDLK_F11);  // no PC key: dropped
     pushKeyDown(SDLK_RETURN);
-    pushKeyDown(SDLK_RETURN, KMOD_NONE, true);  // a held key repeats
     pushText("xy");
 
-    const Key expected[] = {{0, 72}, {130, 0}, {'a', 0}, {13, 0}, {13, 0}, {'x', 0}, {'y', 0}};
+    const Key expected[] = {{0, 72}, {130, 0}, {'a', 0}, {13, 0}, {'x', 0}, {'y', 0}};
     for (const Key& key : expected) {
         EXPECT_EQ(keyboard.waitKey(), key);
     }
+    EXPECT_EQ(keyboard.pollKey(), std::nullopt);
+}
+
+// A file dropped on the window comes in among the keys, in order, and names its file only
+// while it is the key just taken.
+TEST_F(SdlKeyboardTest, ADroppedFileArrivesAmongTheKeysWithItsPath) {
+    pushText("a");
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    const char path[] = "/home/user/game one.sgf";
+    drop.drop.file = static_cast<char*>(SDL_malloc(sizeof path));
+    std::memcpy(drop.drop.file, path, sizeof path);
+    ASSERT_EQ(SDL_PushEvent(&drop), 1);
+    pushText("b");
+
+    EXPECT_EQ(keyboard.waitKey(), (Key{'a', 0}));
+    EXPECT_EQ(keyboard.droppedFile(), std::nullopt);
+    EXPECT_EQ(keyboard.waitKey(), (Key{0, scan::FileDropped}));
+    EXPECT_EQ(keyboard.droppedFile(), std::optional<std::string>(path));
+    EXPECT_EQ(keyboard.waitKey(), (Key{'b', 0}));
+    EXPECT_EQ(keyboard.droppedFile(), std::nullopt);
+}
+
+// A printable key as SDL reports it: its key-down (the repeat flag set after the first,
+// while it is held) followed by its text.
+std::vector<SDL_Event> printable(SDL_Keycode keycode, const char* text, bool repeat) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.repeat = repeat ? 1 : 0;
+    down.key.keysym.sym = keycode;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
+    return {down, typed};
+}
+
+// Puts the events into SDL's queue all at once, as one burst from the desktop.
+void pushBurst(std::vector<SDL_Event> events) {
+    ASSERT_EQ(SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_ADDEVENT, 0, 0),
+              static_cast<int>(events.size()));
+}
+
+std::vector<SDL_Event> operator+(std::vector<SDL_Event> a, const std::vector<SDL_Event>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<SDL_Event> times(int n, const std::vector<SDL_Event>& events) {
+    std::vector<SDL_Event> all;
+    for (int i = 0; i < n; ++i)
+        all = all + events;
+    return all;
+}
+
+TEST_F(SdlKeyboardTest, AnAutoRepeatIsTakenOnlyWhileTheProgramWaitsForAKeyAndNoneWaits) {
+    const Key plus{'+', 0};
+    const auto held = printable(SDLK_PLUS, "+", true);
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.repeat = 1;
+    down.key.keysym.sym = SDLK_DOWN;
+
+    // "+" pressed and held while the program was busy: the press is kept; its repeats, and
+    // a repeat of another key, came while nobody read keys and are dropped.
+    pushBurst(printable(SDLK_PLUS, "+", false) + times(5, held) + std::vector{down});
+    EXPECT_EQ(keyboard.waitKey(), plus);
+    EXPECT_EQ(keyboard.pollKey(), std::nullopt);
+
+    // While the program waits for a key, the first repeat is taken and the ones that come
+    // with it are not.
+    std::thread desktop([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        pushBurst(times(3, held) + std::vector{down});
+    });
+    EXPECT_EQ(keyboard.waitKey(), plus);
+    desktop.join();
+    EXPECT_EQ(keyboard.pollKey(), std::nullopt);
+
+    // While the program is busy elsewhere (a cue's wait serves the window) a repeat is
+    // dropped even when nothing waits, but a press is kept.
+    pushBurst(held + std::vector{down});
+    keyboard.serviceNow();
+    EXPECT_EQ(keyboard.pollKey(), std::nullopt);
+    pushBurst(printable(SDLK_PLUS, "+", false));
+    keyboard.serviceNow();
+    EXPECT_EQ(keyboard.pollKey(), plus);
+
+    // A press after a dropped repeat is kept, as is every press of a fast typist.
+    pushBurst(printable(SDLK_a, "a", false) + printable(SDLK_a, "a", true) +
+              printable(SDLK_b, "b", false) + times(20, printable(SDLK_c, "c", false)));
+    pushKeyDown(SDLK_ESCAPE);
+    EXPECT_EQ(keyboard.waitKey(), (Key{'a', 0}));
+    EXPECT_EQ(keyboard.waitKey(), (Key{'b', 0}));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(keyboard.waitKey(), (Key{'c', 0})) << i;
+    EXPECT_EQ(keyboard.waitKey(), (Key{27, 0}));
     EXPECT_EQ(keyboard.pollKey(), std::nullopt);
 }
 
@@ -81,6 +180,42 @@ TEST_F(SdlKeyboardTest, ServiceUntilReturnsAtItsDeadlineWithoutEvents) {
         keyboard.serviceUntil(deadline);
     EXPECT_GE(Clock::now(), deadline);
     EXPECT_EQ(keyboard.nextServiceTime(), Clock::time_point::max());  // no window, no blink
+}
+
+// Work that falls due once, at a set time.
+class OneJob : public TimedWork {
+  public:
+    explicit OneJob(Clock::time_point due) : due_(due) {}
+    Clock::time_point dueTime() const override { return done ? Clock::time_point::max() : due_; }
+    void runDue() override {
+        ranAt = Clock::now();
+        done = true;
+    }
+    bool done = false;
+    Clock::time_point ranAt;
+
+  private:
+    Clock::time_point due_;
+};
+
+TEST_F(SdlKeyboardTest, TimedWorkIsDoneWhenItFallsDueWhileTheProgramWaits) {
+    const auto due = Clock::now() + std::chrono::milliseconds(30);
+    OneJob job(due);
+    keyboard.setTimedWork(&job);
+    // The wait for events ends for the work, and not before it is due.
+    EXPECT_EQ(keyboard.nextServiceTime(), due);
+    keyboard.serviceNow();
+    EXPECT_FALSE(job.done);
+    std::thread desktop([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pushKeyDown(SDLK_ESCAPE);
+    });
+    EXPECT_EQ(keyboard.waitKey(), (Key{27, 0}));
+    desktop.join();
+    ASSERT_TRUE(job.done);
+    EXPECT_GE(job.ranAt, due);
+    EXPECT_LT(job.ranAt, due + std::chrono::milliseconds(250)) << "done only at the key";
+    EXPECT_EQ(keyboard.nextServiceTime(), Clock::time_point::max());
 }
 
 }  // namespace

@@ -97,5 +97,34 @@ TEST(PictureScaler, RedrawingChangedRowsGivesTheSameAsAFullRedraw) {
     }
 }
 
+TEST(PictureScaler, AnAreaUpdatesJustTheOutputPixelsItCoversAsAWholeScaleWould) {
+    constexpr int Width = 933;
+    constexpr int Height = 700;
+    Picture before;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x)
+            before.set(x, y, (x / 3 + y / 5) % 16);
+    }
+    Picture after = before;
+    // A blinking prompt: one 8 x 14 cell changes.
+    for (int y = 154; y < 168; ++y) {
+        for (int x = 400; x < 408; ++x)
+            after.set(x, y, 15 - before.at(x, y));
+    }
+    PictureScaler scaler;
+    Output out = scaled(scaler, before, Width, Height);
+    const ScaledArea area =
+        scaler.scaleArea(after, greys(), out.pixels.data(), Width, 154, 167, 400, 407);
+    PictureScaler fresh;
+    const Output expected = scaled(fresh, after, Width, Height);
+    EXPECT_EQ(out.pixels, expected.pixels);
+    // The area written is about the cell's size, not whole rows.
+    ASSERT_GE(area.firstRow, 0);
+    EXPECT_LE(area.firstColumn, 400 * Width / ScreenWidth);
+    EXPECT_GE(area.lastColumn, 408 * Width / ScreenWidth - 1);
+    EXPECT_LT(area.lastColumn - area.firstColumn, 16);
+    EXPECT_LT(area.lastRow - area.firstRow, 32);
+}
+
 }  // namespace
 }  // namespace kifuban::sdl

@@ -124,5 +124,54 @@ TEST(SdlTones, TheDummyDeviceDrivesTheSameSchedule) {
     EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(112));
 }
 
+TEST(SdlTones, ASilentDeviceClosesAndTheNextToneOpensItWithoutLosingIt) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlTones tones(nullptr, true);
+    ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
+    EXPECT_TRUE(tones.deviceOpen());
+    tones.tone(440, 0.5);
+    tones.playOut();
+    // Not before the hold has passed since the last tone was heard.
+    tones.runDue();
+    EXPECT_TRUE(tones.deviceOpen());
+    ASSERT_NE(tones.dueTime(), Clock::time_point::max());
+    EXPECT_GE(tones.dueTime(), Clock::now() + IdleDeviceHold / 2);
+    std::this_thread::sleep_until(tones.dueTime());
+    tones.runDue();
+    EXPECT_FALSE(tones.deviceOpen());
+    EXPECT_TRUE(tones.hasDevice());
+    EXPECT_EQ(tones.dueTime(), Clock::time_point::max());
+
+    // The next tone opens the device again and sounds whole: the waits last as long as
+    // with a device that never closed.
+    constexpr double Pace = 0.9;  // the dummy device runs about 7 % fast
+    const auto start = Clock::now();
+    tones.tone(100, 3.5);  // 112 units
+    EXPECT_TRUE(tones.deviceOpen());
+    tones.tune("MF");
+    EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(102));
+    tones.playOut();
+    EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(112));
+}
+
+TEST(SdlTones, WithoutADeviceNothingIsEverDueToClose) {
+    SdlTones tones(nullptr, false);
+    tones.tone(440, 0.5);
+    EXPECT_EQ(tones.dueTime(), Clock::time_point::max());
+    tones.playOut();
+    EXPECT_EQ(tones.dueTime(), Clock::time_point::max());
+}
+
+TEST(SdlTones, CuttingShortDropsEveryQueuedTone) {
+    SdlTones tones(nullptr, false);
+    for (int i = 0; i < 10; ++i)
+        tones.tone(440, 18.2);  // ten seconds in all
+    const auto start = Clock::now();
+    tones.cutShort();
+    tones.playOut();
+    tones.tune("MF");
+    EXPECT_LT(secondsSince(start), 0.5);
+}
+
 }  // namespace
 }  // namespace kifuban::sdl

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "board/board.h"
-#include "programs/sgf_commands.h"
 #include "records/user_index.h"
 #include "records/whole_file.h"
 #include "sgf/sgf_convert.h"
@@ -18,6 +17,7 @@
 #include "sgf/sgf_tasks.h"
 #include "support/headless_run.h"
 #include "support/public_records.h"
+#include "tests/support/sgf_command_run.h"
 
 namespace kifuban {
 namespace {
@@ -27,20 +27,10 @@ using test_support::publicRecordFolder;
 using test_support::readFile;
 using test_support::TempDir;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using ToolRun = test_support::SgfCommandRun;
 
-ToolRun tool(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.status = runSgfCommand(args, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+ToolRun tool(const std::vector<std::string>& args) {
+    return test_support::runSgf(args);
 }
 
 std::string lines(std::initializer_list<const char*> records) {

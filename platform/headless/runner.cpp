@@ -104,6 +104,7 @@ int runHeadless(std::span<const std::string_view> args, std::ostream& err,
     HeadlessKeyboard keyboard(std::move(script), screen, tones, out);
     RecordFiles files(options->dir);
     Services services{screen, keyboard, tones, files};
+    const StartDisplay found = startDisplay(screen);
 
     try {
         entry(services);
@@ -111,6 +112,8 @@ int runHeadless(std::span<const std::string_view> args, std::ostream& err,
         return ExitError;
     } catch (const ProgramEnd&) {
         tones.playOut();
+        // The program leaves the display in the text mode it found.
+        restoreStartDisplay(screen, found);
         writeSnapshot(screen, out, "final");
         return ExitEnded;
     } catch (const InputExhausted&) {

@@ -58,24 +58,57 @@ void PictureScaler::resize(int width, int height) {
     fresh_ = true;
 }
 
+std::pair<int, int> PictureScaler::covering(const std::vector<Tap>& taps, int first, int last) {
+    int from = -1;
+    int to = -1;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        const int lower = taps[i].index;
+        const int upper = taps[i].weight == 0 ? lower : lower + 1;
+        if (upper < first || lower > last)
+            continue;
+        if (from < 0)
+            from = static_cast<int>(i);
+        to = static_cast<int>(i);
+    }
+    return {from, to};
+}
+
 std::pair<int, int> PictureScaler::scale(const Picture& picture,
                                          const std::array<std::uint32_t, 16>& palette,
                                          std::uint32_t* out, int pitchPixels, int firstRow,
                                          int lastRow) {
+    const ScaledArea area =
+        scaleArea(picture, palette, out, pitchPixels, firstRow, lastRow, 0, ScreenWidth - 1);
+    return {area.firstRow, area.lastRow};
+}
+
+ScaledArea PictureScaler::scaleArea(const Picture& picture,
+                                    const std::array<std::uint32_t, 16>& palette,
+                                    std::uint32_t* out, int pitchPixels, int firstRow, int lastRow,
+                                    int firstColumn, int lastColumn) {
     if (fresh_ || palette != palette_) {
         firstRow = 0;
         lastRow = ScreenHeight - 1;
+        firstColumn = 0;
+        lastColumn = ScreenWidth - 1;
         fresh_ = false;
         palette_ = palette;
     }
     firstRow = std::clamp(firstRow, 0, ScreenHeight - 1);
     lastRow = std::clamp(lastRow, firstRow, ScreenHeight - 1);
+    firstColumn = std::clamp(firstColumn, 0, ScreenWidth - 1);
+    lastColumn = std::clamp(lastColumn, firstColumn, ScreenWidth - 1);
+    const auto [fromX, toX] = covering(columns_, firstColumn, lastColumn);
+    if (fromX < 0)
+        return {};
+    const auto x0 = static_cast<std::size_t>(fromX);
+    const auto x1 = static_cast<std::size_t>(toX) + 1;
     const std::uint8_t* pixels = picture.pixels().data();
     const auto width = static_cast<std::size_t>(width_);
     for (auto y = static_cast<std::size_t>(firstRow); y <= static_cast<std::size_t>(lastRow); ++y) {
         const std::uint8_t* source = pixels + y * ScreenWidth;
         std::uint32_t* row = scaledRows_.data() + y * width;
-        for (std::size_t x = 0; x < width; ++x) {
+        for (std::size_t x = x0; x < x1; ++x) {
             const Tap tap = columns_[x];
             const std::uint32_t a = palette[source[tap.index] & 15u];
             row[x] =
@@ -98,14 +131,16 @@ std::pair<int, int> PictureScaler::scale(const Picture& picture,
             out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
         const std::uint32_t* upper = scaledRows_.data() + tap.index * width;
         if (tap.weight == 0) {
-            std::memcpy(target, upper, width * sizeof(std::uint32_t));
+            std::memcpy(target + x0, upper + x0, (x1 - x0) * sizeof(std::uint32_t));
         } else {
             const std::uint32_t* lower = upper + width;
-            for (std::size_t x = 0; x < width; ++x)
+            for (std::size_t x = x0; x < x1; ++x)
                 target[x] = blend(upper[x], lower[x], tap.weight);
         }
     }
-    return {firstOut, lastOut};
+    if (firstOut < 0)
+        return {};
+    return {firstOut, lastOut, fromX, toX};
 }
 
 }  // namespace kifuban::sdl

@@ -15,6 +15,14 @@
 
 namespace kifuban::sdl {
 
+// A rectangle of output pixels, corners included; firstRow is -1 when there is none.
+struct ScaledArea {
+    int firstRow = -1;
+    int lastRow = -1;
+    int firstColumn = -1;
+    int lastColumn = -1;
+};
+
 class PictureScaler {
   public:
     // The output size in pixels, at least 1 x 1.
@@ -27,6 +35,11 @@ class PictureScaler {
     std::pair<int, int> scale(const Picture& picture, const std::array<std::uint32_t, 16>& palette,
                               std::uint32_t* out, int pitchPixels, int firstRow = 0,
                               int lastRow = ScreenHeight - 1);
+    // The same for the picture columns firstColumn to lastColumn of those rows only (as for
+    // a blinking prompt); returns the output pixels written.
+    ScaledArea scaleArea(const Picture& picture, const std::array<std::uint32_t, 16>& palette,
+                         std::uint32_t* out, int pitchPixels, int firstRow, int lastRow,
+                         int firstColumn, int lastColumn);
 
   private:
     // An output pixel blends source pixel `index` with `index + 1`, weight/16 of the latter.
@@ -35,6 +48,8 @@ class PictureScaler {
         std::uint8_t weight;
     };
     static std::vector<Tap> taps(int outputSize, int sourceSize);
+    // The output pixels that take any of the source pixels first to last, first and last.
+    static std::pair<int, int> covering(const std::vector<Tap>& taps, int first, int last);
 
     int width_ = 0;
     int height_ = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/colours.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/stop.h"
 
 namespace kifuban::sdl {
@@ -76,20 +77,60 @@ std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format) {
     return pixels;
 }
 
-SdlDisplay::SdlDisplay() {
+namespace {
+
+// Gives the window the icon, if there is one.
+void setIcon(SDL_Window* window, const RgbaImage& icon) {
+    SDL_Surface* surface = makeIconSurface(icon);
+    if (surface == nullptr)
+        return;  // the window works without its icon
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+SDL_Surface* makeIconSurface(const RgbaImage& icon) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() !=
+            static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height))
+        return nullptr;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (surface == nullptr)
+        return nullptr;
+    // 0xRRGGBBAA values: SDL's RGBA8888 is the same packed 32-bit layout, row by row.
+    const auto width = static_cast<std::size_t>(icon.width);
+    for (int y = 0; y < icon.height; ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                    icon.pixels.data() + static_cast<std::size_t>(y) * width, width * 4);
+    }
+    return surface;
+}
+
+SdlDisplay::SdlDisplay(const WindowLook& look) {
     // The window surface is a plain shared-memory image, not a GPU texture (the user may
     // still choose otherwise through the environment).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A program that waits for a key may wait for hours: the screen saver stays the
+    // desktop's business.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    x11_ = std::make_unique<X11Window>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         fail("cannot open the display");
     videoInitialised_ = true;
     const SDL_Point size = initialWindowSize();
-    window_ = SDL_CreateWindow("kifuban", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                               size.y, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(look.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.x, size.y, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr)
         fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, ScreenWidth / 2,
                              ScreenWidth * AspectHeight / AspectWidth / 2);
+    setIcon(window_, look.icon);
+    // The program reads no mouse: the pointer is hidden while it is over the window, and
+    // shows again as soon as it leaves.
+    SDL_ShowCursor(SDL_DISABLE);
+    x11_->attach(window_);
     opened_ = Clock::now();
 }
 
@@ -97,15 +138,49 @@ SdlDisplay::~SdlDisplay() {
     close();
     if (videoInitialised_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    x11_.reset();
 }
 
 void SdlDisplay::close() {
     if (staging_ != nullptr)
         SDL_FreeSurface(staging_);
     staging_ = nullptr;
-    if (window_ != nullptr)
+    if (window_ != nullptr) {
+        // A window destroyed from outside answers SDL's last requests with errors; they are
+        // let in and dropped while the X side still watches for them.
+        if (x11_)
+            x11_->settle();
         SDL_DestroyWindow(window_);
+        if (x11_)
+            x11_->settle();
+    }
     window_ = nullptr;
+}
+
+bool SdlDisplay::lost() const {
+    return x11_ && x11_->lost();
+}
+
+std::optional<bool> SdlDisplay::waitForEvents(int timeout_ms) const {
+    if (!x11_ || lost())
+        return std::nullopt;
+    return x11_->waitForEvents(timeout_ms);
+}
+
+void SdlDisplay::handleSystemEvent(const SDL_SysWMmsg& message) {
+    if (x11_)
+        x11_->noteEvent(message);
+}
+
+SDL_Point SdlDisplay::visibleSize(const SDL_Surface& surface) const {
+    SDL_Point size{surface.w, surface.h};
+    if (x11_) {
+        if (const auto actual = x11_->actualSize()) {
+            size.x = std::clamp(actual->x, 1, size.x);
+            size.y = std::clamp(actual->y, 1, size.y);
+        }
+    }
+    return size;
 }
 
 bool SdlDisplay::blinks(const Screen& screen) const {
@@ -124,7 +199,7 @@ Clock::time_point SdlDisplay::nextBlinkFlip(const Screen& screen, Clock::time_po
 }
 
 void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
-    if (window_ == nullptr)
+    if (window_ == nullptr || lost())
         return;
     const bool phase = blinkVisibleAt(now - opened_);
     const bool changed = shownChange_ != screen.changeCount();
@@ -134,24 +209,11 @@ void SdlDisplay::refresh(const Screen& screen, Clock::time_point now) {
     present(screen, phase);
 }
 
-void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
-    if (window_ == nullptr)
-        return;
-    renderScreen(screen, blinkVisible, picture_);
-    // The surface is made anew by SDL after a resize; it stays valid until the next one.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr)
-        fail("cannot draw in the window");
-    draw(surface);
-    shownChange_ = screen.changeCount();
-    shownBlinkPhase_ = blinkVisible;
-    windowDirty_ = false;
-}
-
 namespace {
 
-// The first and last rows where two pictures differ, or nullopt when they are the same.
-std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& b) {
+// The rows where two pictures differ, across the whole width, or nullopt when they are the
+// same.
+std::optional<PictureArea> changedRows(const Picture& a, const Picture& b) {
     const std::uint8_t* pa = a.pixels().data();
     const std::uint8_t* pb = b.pixels().data();
     auto same = [&](int y) {
@@ -166,35 +228,62 @@ std::optional<std::pair<int, int>> changedRows(const Picture& a, const Picture& 
     int last = ScreenHeight - 1;
     while (same(last))
         --last;
-    return std::pair{first, last};
+    return PictureArea{0, first, ScreenWidth - 1, last};
 }
 
 }  // namespace
 
-void SdlDisplay::draw(SDL_Surface* surface) {
-    const bool direct = surface->format->BytesPerPixel == 4;
+void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
+    if (window_ == nullptr || lost())
+        return;
+    // The surface is made anew by SDL after a resize; it stays valid until the next one.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr)
+        fail("cannot draw in the window");
     const bool whole = windowDirty_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
-    const SDL_Rect target = letterbox(surface->w, surface->h);
-    std::pair<int, int> rows{0, ScreenHeight - 1};
+    std::optional<PictureArea> rows;
+    if (!whole && shownChange_ == screen.changeCount()) {
+        // Only the blink phase flipped, as it does twice a second while the program waits:
+        // just the blinking cells are drawn again, in the picture on show.
+        rows = renderBlinkingCells(screen, blinkVisible, picture_);
+    } else {
+        renderScreen(screen, blinkVisible, next_);
+        rows = changedRows(next_, picture_);
+        std::swap(picture_, next_);
+    }
+    draw(surface, whole, rows);
+    shownChange_ = screen.changeCount();
+    shownBlinkPhase_ = blinkVisible;
+    windowDirty_ = false;
+}
+
+void SdlDisplay::draw(SDL_Surface* surface, bool whole, std::optional<PictureArea> changed) {
+    const bool direct = surface->format->BytesPerPixel == 4;
+    PictureArea area;
     if (whole) {
         // The bars around the picture are black; drawn only when the layout may have changed.
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         surfaceWidth_ = surface->w;
         surfaceHeight_ = surface->h;
-        scaler_.resize(target.w, target.h);
+        // Laid out in the part of the window that is really seen, whatever became of a
+        // full-screen request.
+        const SDL_Point visible = visibleSize(*surface);
+        layout_ = letterbox(visible.x, visible.y);
+        scaler_.resize(layout_.w, layout_.h);
         if (staging_ != nullptr)
             SDL_FreeSurface(staging_);
         staging_ = direct ? nullptr
-                          : SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32,
+                          : SDL_CreateRGBSurfaceWithFormat(0, layout_.w, layout_.h, 32,
                                                            SDL_PIXELFORMAT_ARGB8888);
         if (!direct && staging_ == nullptr)
             fail("cannot make the frame buffer");
-    } else if (const auto changed = changedRows(picture_, shownPicture_)) {
-        // Only the rows that changed (often just a blinking prompt) are scaled and sent.
-        rows = *changed;
+    } else if (changed) {
+        // Only what changed (often just a blinking prompt) is scaled and sent.
+        area = *changed;
     } else {
         return;  // the screen changed in ways that do not show, such as the cursor moving
     }
+    const SDL_Rect target = layout_;
     SDL_Surface* canvas = direct ? surface : staging_;
     if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0)
         fail("cannot draw in the window");
@@ -202,16 +291,16 @@ void SdlDisplay::draw(SDL_Surface* surface) {
     auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
     if (direct)
         pixels += target.y * pitchPixels + target.x;
-    const auto [firstOut, lastOut] = scaler_.scale(picture_, paletteFor(*canvas->format), pixels,
-                                                   pitchPixels, rows.first, rows.second);
+    const ScaledArea out = scaler_.scaleArea(picture_, paletteFor(*canvas->format), pixels,
+                                             pitchPixels, area.y1, area.y2, area.x1, area.x2);
     if (SDL_MUSTLOCK(canvas))
         SDL_UnlockSurface(canvas);
-    std::swap(shownPicture_, picture_);
-    if (firstOut < 0)
-        return;  // a window so small that the changed rows fall between its pixels
-    SDL_Rect band{target.x, target.y + firstOut, target.w, lastOut - firstOut + 1};
+    if (out.firstRow < 0)
+        return;  // a window so small that the changed pixels fall between its own
+    SDL_Rect band{target.x + out.firstColumn, target.y + out.firstRow,
+                  out.lastColumn - out.firstColumn + 1, out.lastRow - out.firstRow + 1};
     if (!direct) {
-        SDL_Rect from{0, firstOut, target.w, band.h};
+        SDL_Rect from{out.firstColumn, out.firstRow, band.w, band.h};
         SDL_BlitSurface(staging_, &from, surface, &band);
     }
     if (whole) {

@@ -8,14 +8,29 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/picture.h"
+#include "platform/rgba_image.h"
 #include "platform/screen.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/wait_service.h"
 
 namespace kifuban::sdl {
+
+class X11Window;
+
+// How the window presents itself to the desktop: its title, and its icon (none when empty).
+struct WindowLook {
+    std::string title = "kifuban";
+    RgbaImage icon;
+};
+
+// The icon as an SDL surface (the caller frees it), or null when the image is empty or its
+// pixels do not match its size.
+SDL_Surface* makeIconSurface(const RgbaImage& icon);
 
 // Blinking text and the cursor flip at the PC's rate: 16 frames on, 16 off at 60 Hz, so
 // about two blinks a second.
@@ -36,7 +51,7 @@ std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format);
 class SdlDisplay {
   public:
     // Opens the window. Throws FatalError when there is no display.
-    SdlDisplay();
+    explicit SdlDisplay(const WindowLook& look = {});
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -51,29 +66,47 @@ class SdlDisplay {
     // Renders and presents one frame whatever changed.
     void present(const Screen& screen, bool blinkVisible);
     void handleWindowEvent(const SDL_WindowEvent& event);
+    // Waits for window-system input as X11Window::waitForEvents does; nullopt when the
+    // window system offers no such wait (SDL's own is used then).
+    std::optional<bool> waitForEvents(int timeout_ms) const;
+    // A window-system event: tells when the window was destroyed from outside.
+    void handleSystemEvent(const SDL_SysWMmsg& message);
     void toggleFullscreen();
     // Destroys the window, giving the display back; later calls do nothing.
     void close();
 
+    // True once something outside the program destroyed the window: nothing more is drawn,
+    // and the program ends as if the window had been closed.
+    bool lost() const;
+    // The blink phase of the frame on screen.
+    bool shownBlinkPhase() const { return shownBlinkPhase_; }
+    // Where the picture lies in the window surface, as last laid out.
+    SDL_Rect layout() const { return layout_; }
     std::uint64_t framesPresented() const { return framesPresented_; }
 
   private:
     // screenBlinks(), worked out once per screen change.
     bool blinks(const Screen& screen) const;
-    // Draws the picture rows that changed into the window surface and shows them.
-    void draw(SDL_Surface* surface);
+    // The part of the window surface that is really seen: all of it, unless the window is
+    // smaller than SDL believes (a full-screen request that no window manager carried out).
+    SDL_Point visibleSize(const SDL_Surface& surface) const;
+    // Draws the picture into the window surface and shows it: all of it when whole (the
+    // layout may have changed), else the changed rows, if any.
+    void draw(SDL_Surface* surface, bool whole, std::optional<PictureArea> changed);
 
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<X11Window> x11_;
     bool videoInitialised_ = false;
     Clock::time_point opened_;
-    Picture picture_;
-    Picture shownPicture_;  // what the window shows
+    Picture picture_;  // what the window shows
+    Picture next_;     // the next frame, before it is compared with the one on show
     PictureScaler scaler_;
     // Used when the window's pixels are not 32-bit: drawn here, then converted by SDL.
     SDL_Surface* staging_ = nullptr;
-    // The window surface size the letterbox was laid out for.
+    // The window surface size the letterbox was laid out for, and the letterbox.
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
+    SDL_Rect layout_{};
 
     // What the last frame showed.
     std::optional<std::uint64_t> shownChange_;

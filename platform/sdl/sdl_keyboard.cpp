@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <utility>
 
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/stop.h"
@@ -23,17 +25,31 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: {
             const SDL_Keycode keycode = event.key.keysym.sym;
             const std::uint16_t modifiers = event.key.keysym.mod;
+            const bool repeat = event.key.repeat != 0;
+            // The character of a printable key follows as text input, repeat or not.
+            textIsRepeat_ = repeat;
             if (isFullscreenToggle(keycode, modifiers)) {
-                if (display_ != nullptr && event.key.repeat == 0)
+                if (display_ != nullptr && !repeat)
                     display_->toggleFullscreen();
+            } else if (isScreenshotKey(keycode, modifiers)) {
+                if (screenshot_ && !repeat)
+                    screenshot_();
             } else if (const auto key = mapKeyDown(keycode, modifiers)) {
-                keys_.push_back(*key);
+                offer(*key, repeat);
             }
             break;
         }
         case SDL_TEXTINPUT:
             for (const Key& key : mapTextInput(event.text.text))
-                keys_.push_back(key);
+                offer(key, textIsRepeat_);
+            textIsRepeat_ = false;
+            break;
+        case SDL_DROPFILE:
+            // A file dropped on the window comes in among the keys, in the order it came.
+            if (event.drop.file != nullptr) {
+                keys_.push_back({Key{0, scan::FileDropped}, std::string(event.drop.file)});
+                SDL_free(event.drop.file);
+            }
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -41,14 +57,37 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
             if (display_ != nullptr)
                 display_->handleWindowEvent(event.window);
             break;
+        case SDL_SYSWMEVENT:
+            if (display_ != nullptr && event.syswm.msg != nullptr)
+                display_->handleSystemEvent(*event.syswm.msg);
+            break;
         default:
             break;
     }
 }
 
+void SdlKeyboard::offer(const Key& key, bool repeat) {
+    // A held key repeats at the desktop's rate, faster than a cue or a replay step: were
+    // every repeat kept, the program would go on acting long after the key was let go. A
+    // repeat is taken only while the program is reading keys and none is waiting, so that
+    // the program stops within one step of the release; keys actually pressed are always
+    // kept, in order, however fast they come.
+    if (repeat && (!reading_ || !keys_.empty()))
+        return;
+    keys_.push_back({key, std::nullopt});
+}
+
 Clock::time_point SdlKeyboard::nextServiceTime() {
-    return display_ != nullptr ? display_->nextBlinkFlip(screen_, Clock::now())
-                               : Clock::time_point::max();
+    Clock::time_point next = display_ != nullptr ? display_->nextBlinkFlip(screen_, Clock::now())
+                                                 : Clock::time_point::max();
+    if (work_ != nullptr)
+        next = std::min(next, work_->dueTime());
+    return next;
+}
+
+void SdlKeyboard::runDueWork() {
+    if (work_ != nullptr && Clock::now() >= work_->dueTime())
+        work_->runDue();
 }
 
 void SdlKeyboard::serviceNow() {
@@ -57,6 +96,7 @@ void SdlKeyboard::serviceNow() {
         handleEvent(event);
     if (display_ != nullptr)
         display_->refresh(screen_, Clock::now());
+    runDueWork();
 }
 
 void SdlKeyboard::serviceUntil(Clock::time_point deadline) {
@@ -71,37 +111,60 @@ void SdlKeyboard::serviceUntil(Clock::time_point deadline) {
         timeout_ms = static_cast<int>(std::clamp<long long>(ms, 0, INT_MAX));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
-        handleEvent(event);
+    const std::optional<bool> ready =
+        display_ != nullptr ? display_->waitForEvents(timeout_ms) : std::nullopt;
+    if (!ready) {
+        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+            handleEvent(event);
+            while (SDL_PollEvent(&event) != 0)
+                handleEvent(event);
+        }
+    } else if (*ready) {
         while (SDL_PollEvent(&event) != 0)
             handleEvent(event);
     }
     if (display_ != nullptr)
         display_->refresh(screen_, Clock::now());
+    runDueWork();
+}
+
+bool SdlKeyboard::closed() const {
+    // A window destroyed from outside is closed too.
+    return closed_ || (display_ != nullptr && display_->lost());
 }
 
 Key SdlKeyboard::waitKey() {
+    // What came while the program was busy is taken first: the repeats among it are stale,
+    // from a key that may have been let go since.
+    serviceNow();
     for (;;) {
-        if (closed_)
+        if (closed())
             throw ProgramEnd{};
         if (!keys_.empty())
             break;
+        reading_ = true;
         serviceUntil(Clock::time_point::max());
+        reading_ = false;
     }
-    const Key key = keys_.front();
+    return take();
+}
+
+Key SdlKeyboard::take() {
+    Typed typed = std::move(keys_.front());
     keys_.pop_front();
-    return key;
+    lastDropped_ = std::move(typed.dropped);
+    return typed.key;
 }
 
 std::optional<Key> SdlKeyboard::pollKey() {
+    reading_ = true;
     serviceNow();
-    if (closed_)
+    reading_ = false;
+    if (closed())
         throw ProgramEnd{};
     if (keys_.empty())
         return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return take();
 }
 
 }  // namespace kifuban::sdl

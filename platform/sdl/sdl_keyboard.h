@@ -6,6 +6,9 @@
 #include <SDL.h>
 
 #include <deque>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -19,11 +22,17 @@ class SdlKeyboard : public Keyboard, public WaitService {
     // display may be null (no window: events still map to keys).
     SdlKeyboard(const Screen& screen, SdlDisplay* display);
 
+    // Work done while the program waits, when it falls due (may be null).
+    void setTimedWork(TimedWork* work) { work_ = work; }
+    // Ctrl+F5 or PrintScreen: a key of the window, never the program's.
+    void setScreenshotAction(std::function<void()> action) { screenshot_ = std::move(action); }
+
     // Blocks on window events, waking only to blink. Throws ProgramEnd once the window has
     // been closed.
     Key waitKey() override;
     // Takes a waiting key without blocking; throws ProgramEnd once the window has been closed.
     std::optional<Key> pollKey() override;
+    std::optional<std::string> droppedFile() const override { return lastDropped_; }
 
     Clock::time_point nextServiceTime() override;
     void serviceNow() override;
@@ -31,13 +40,32 @@ class SdlKeyboard : public Keyboard, public WaitService {
 
     // Takes one SDL event: a key into the buffer, a window event to the display.
     void handleEvent(const SDL_Event& event);
-    bool closed() const { return closed_; }
+    // The window was closed, or destroyed from outside.
+    bool closed() const;
 
   private:
+    // Puts a key into the buffer; an auto-repeat only when the program is reading keys and
+    // the buffer is empty.
+    void offer(const Key& key, bool repeat);
+    void runDueWork();
+
     const Screen& screen_;
     SdlDisplay* display_;
-    std::deque<Key> keys_;
+    TimedWork* work_ = nullptr;
+    std::function<void()> screenshot_;
+    struct Typed {
+        Key key;
+        std::optional<std::string> dropped;  // the file of a scan::FileDropped key
+    };
+    Key take();  // the first waiting key, remembering its dropped file
+
+    std::deque<Typed> keys_;
+    std::optional<std::string> lastDropped_;
     bool closed_ = false;
+    // Whether the last key-down was an auto-repeat: its text input is one too.
+    bool textIsRepeat_ = false;
+    // The program is in waitKey() or pollKey(), not busy elsewhere (in a cue's wait, say).
+    bool reading_ = false;
 };
 
 }  // namespace kifuban::sdl

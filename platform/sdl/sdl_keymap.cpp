@@ -102,4 +102,8 @@ bool isFullscreenToggle(SDL_Keycode keycode, std::uint16_t modifiers) {
     return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }
 
+bool isScreenshotKey(SDL_Keycode keycode, std::uint16_t modifiers) {
+    return keycode == SDLK_PRINTSCREEN || (keycode == SDLK_F5 && (modifiers & KMOD_CTRL) != 0);
+}
+
 }  // namespace kifuban::sdl

@@ -24,4 +24,7 @@ std::vector<Key> mapTextInput(std::string_view utf8);
 // Alt+Enter, which toggles full screen and is never given to the program.
 bool isFullscreenToggle(SDL_Keycode keycode, std::uint16_t modifiers);
 
+// Ctrl+F5 or PrintScreen, which save a screenshot and are never given to the program.
+bool isScreenshotKey(SDL_Keycode keycode, std::uint16_t modifiers);
+
 }  // namespace kifuban::sdl

@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 
+#include <ctime>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
 #include "platform/record_files.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_tones.h"
@@ -27,11 +30,12 @@ struct SdlLibrary {
 
 }  // namespace
 
-int runSdl(const std::filesystem::path& folder, std::ostream& err, const ProgramEntry& entry) {
+int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream& err,
+           const ProgramEntry& entry, const WindowLook& look) {
     const SdlLibrary library;
     std::optional<SdlDisplay> display;
     try {
-        display.emplace();
+        display.emplace(look);
     } catch (const FatalError& e) {
         err << "kifuban: " << e.what() << "\n";
         return 1;
@@ -39,12 +43,29 @@ int runSdl(const std::filesystem::path& folder, std::ostream& err, const Program
     Screen screen;
     SdlKeyboard keyboard(screen, &*display);
     SdlTones tones(&keyboard);
+    keyboard.setTimedWork(&tones);
     if (!tones.hasDevice()) {
         err << "kifuban: no sound (" << tones.deviceProblem()
             << "); the cues keep their timing in silence\n";
     }
     RecordFiles files(folder);
+    // What the screen shows, in the games folder's "screenshots"; the path goes to `out`.
+    keyboard.setScreenshotAction([&] {
+        Picture shown;
+        renderScreen(screen, display->shownBlinkPhase(), shown);
+        try {
+            const std::filesystem::path file = saveScreenshot(
+                screenshotImage(shown), files.folder() / "screenshots", std::time(nullptr));
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+            out << (ec ? file : absolute).lexically_normal().string() << std::endl;
+        } catch (const std::exception& e) {
+            // A screenshot is the user's extra: failing one never stops the program.
+            err << "kifuban: no screenshot: " << e.what() << "\n";
+        }
+    });
     Services services{screen, keyboard, tones, files};
+    const StartDisplay found = startDisplay(screen);
 
     try {
         // The entry leaves only by ProgramEnd or FatalError; returning is ending too.
@@ -60,8 +81,15 @@ int runSdl(const std::filesystem::path& folder, std::ostream& err, const Program
         return 1;
     }
     files.closeAllFiles();
-    // The queued tones sound to their end while the window is still open.
+    if (display->lost()) {
+        // Nothing is left to show or wait for: the program ends at once.
+        tones.cutShort();
+        return 0;
+    }
+    // The queued tones sound to their end while the window is still open; then the display
+    // goes back to the text mode found at start, as the window closes.
     tones.playOut();
+    restoreStartDisplay(screen, found);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <thread>
 
 namespace kifuban::sdl {
@@ -18,6 +19,28 @@ constexpr auto MaxWaitSlice = std::chrono::milliseconds(100);
 // closes.
 constexpr std::int64_t DrainSamples = 2 * std::int64_t{AudioBufferSamples};
 
+// ALSA's own error handler prints every failed step of looking for a device on stderr, a
+// dozen lines on a machine without sound; the program says it once in its own words.
+void ignoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                     const char* /*format*/, ...) {}
+
+// Loads the ALSA library (if there is one) before SDL does, and silences its errors. The
+// handle keeps the library, and so the handler, in place until it is unloaded.
+void* quietAlsa() {
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (alsa == nullptr) {
+        SDL_ClearError();
+        return nullptr;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set =
+            reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaError);
+    SDL_ClearError();
+    return alsa;
+}
+
 Clock::time_point timeOfPosition(Clock::time_point start, std::int64_t position) {
     const auto ns = position * 1'000'000'000 / SampleRate + 1;
     return start + std::chrono::nanoseconds(ns);
@@ -27,28 +50,93 @@ Clock::time_point timeOfPosition(Clock::time_point start, std::int64_t position)
 
 SdlTones::SdlTones(WaitService* service, bool openDevice) : service_(service) {
     if (openDevice) {
+        alsa_ = quietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             deviceProblem_ = SDL_GetError();
         } else {
             audioInitialised_ = true;
-            SDL_AudioSpec want{};
-            want.freq = SampleRate;
-            want.format = AUDIO_S16SYS;
-            want.channels = 1;
-            want.samples = AudioBufferSamples;
-            want.callback = &SdlTones::audioCallback;
-            want.userdata = this;
-            SDL_AudioSpec have{};
-            // No changes allowed: SDL converts if the hardware wants something else, so the
-            // stream (and a disk capture of it) is always s16 mono 48 kHz.
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-            if (device_ == 0)
-                deviceProblem_ = SDL_GetError();
+            sound_ = this->openDevice();
+            const char* driver = SDL_GetCurrentAudioDriver();
+            keepOpen_ = driver != nullptr && std::string_view(driver) == "disk";
         }
     }
+    clockDriven_ = !sound_;
     clockStart_ = Clock::now();
-    if (device_ != 0)
-        SDL_PauseAudioDevice(device_, 0);
+    if (sound_) {
+        const std::lock_guard lock(mutex_);
+        planClose();
+    }
+}
+
+bool SdlTones::openDevice() {
+    SDL_AudioSpec want{};
+    want.freq = SampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = AudioBufferSamples;
+    want.callback = &SdlTones::audioCallback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts if the hardware wants something else, so the
+    // stream (and a disk capture of it) is always s16 mono 48 kHz.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        deviceProblem_ = SDL_GetError();
+        return false;
+    }
+    // The synth goes on from where it stopped: the first buffer starts with the next tone
+    // (or silence), never with a part of a tone already heard.
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlTones::ensureDevice() {
+    if (clockDriven_ || device_ != 0)
+        return;
+    if (openDevice())
+        return;
+    // The device went away: the schedule keeps its timing on the clock, in silence.
+    const std::lock_guard lock(mutex_);
+    clockDriven_ = true;
+    clockStart_ = Clock::now();
+    clockStartPosition_ = synth_.position();
+}
+
+void SdlTones::planClose() {
+    if (!sound_ || keepOpen_ || clockDriven_) {
+        closeDue_ = Clock::time_point::max();
+        return;
+    }
+    const std::int64_t left =
+        std::max<std::int64_t>(0, synth_.endPosition() + DrainSamples - synth_.position());
+    closeDue_ =
+        Clock::now() + std::chrono::nanoseconds(left * 1'000'000'000 / SampleRate) + IdleDeviceHold;
+}
+
+Clock::time_point SdlTones::dueTime() const {
+    return device_ != 0 ? closeDue_ : Clock::time_point::max();
+}
+
+void SdlTones::runDue() {
+    if (device_ == 0 || Clock::now() < closeDue_)
+        return;
+    {
+        std::unique_lock lock(mutex_);
+        if (!synth_.idle() || synth_.position() < synth_.endPosition() + DrainSamples) {
+            planClose();  // the device lags behind the estimate: later
+            return;
+        }
+    }
+    // Only the program thread opens, closes and queues, so nothing comes between the check
+    // and the closing. The tail of the last tone has been played as silence: no click.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    closeDue_ = Clock::time_point::max();
+}
+
+void SdlTones::cutShort() {
+    const std::lock_guard lock(mutex_);
+    synth_.clear();
 }
 
 SdlTones::~SdlTones() {
@@ -56,6 +144,8 @@ SdlTones::~SdlTones() {
         SDL_CloseAudioDevice(device_);
     if (audioInitialised_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (alsa_ != nullptr)
+        SDL_UnloadObject(alsa_);
 }
 
 void SdlTones::audioCallback(void* self, Uint8* stream, int bytes) {
@@ -74,13 +164,13 @@ void SdlTones::fill(std::int16_t* out, std::size_t samples) {
 }
 
 void SdlTones::catchUp() {
-    if (device_ != 0)
+    if (!clockDriven_)
         return;
     // Without a device the schedule follows the real clock, so the waits below last as long
     // as they would with sound.
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - clockStart_);
-    const std::int64_t due = elapsed.count() * SampleRate / 1'000'000'000;
+    const std::int64_t due = clockStartPosition_ + elapsed.count() * SampleRate / 1'000'000'000;
     if (due > synth_.position())
         synth_.render(nullptr, static_cast<std::size_t>(due - synth_.position()));
 }
@@ -94,9 +184,11 @@ void SdlTones::waitForPosition(std::unique_lock<std::mutex>& lock, Target target
         const std::int64_t needed = target(synth_);
         if (synth_.position() >= needed)
             return;
+        if (!clockDriven_ && device_ == 0)
+            return;  // a closed device holds no tones: nothing is left to wait for
         Clock::time_point wake = std::min(Clock::now() + MaxWaitSlice, serviceDue);
-        if (device_ == 0)
-            wake = std::min(wake, timeOfPosition(clockStart_, needed));
+        if (clockDriven_)
+            wake = std::min(wake, timeOfPosition(clockStart_, needed - clockStartPosition_));
         // With a device the callback wakes us as it renders; the deadline is only for the
         // window and for a device that stops calling back.
         advanced_.wait_until(lock, wake);
@@ -111,12 +203,14 @@ void SdlTones::waitForPosition(std::unique_lock<std::mutex>& lock, Target target
 
 void SdlTones::tone(double frequency_hz, double duration_ticks) {
     checkTone(frequency_hz, duration_ticks);
+    ensureDevice();
     std::unique_lock lock(mutex_);
     // A full queue holds the program until the first waiting tone starts to sound.
     waitForPosition(lock, [](const ToneSynth& s) {
         return s.waitingCount() < ToneQueueCapacity ? s.position() : s.nextStartPosition();
     });
     synth_.push(frequency_hz, ticksToUnits(duration_ticks));
+    planClose();
 }
 
 void SdlTones::tune(std::string_view command) {

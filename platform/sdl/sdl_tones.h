@@ -19,7 +19,11 @@ namespace kifuban::sdl {
 // tone() to sound.
 inline constexpr std::uint16_t AudioBufferSamples = 512;
 
-class SdlTones : public ToneGenerator {
+// A device silent this long is closed, so that no audio thread wakes a hundred times a
+// second for nothing; the next tone opens it again.
+inline constexpr auto IdleDeviceHold = std::chrono::seconds(2);
+
+class SdlTones : public ToneGenerator, public TimedWork {
   public:
     // With openDevice, opens the default audio device (SDL_AUDIODRIVER chooses the driver).
     // Without it, or when no device opens, the schedule runs on a real-time clock instead:
@@ -35,8 +39,18 @@ class SdlTones : public ToneGenerator {
     void delay(double seconds) override;
     std::string timeOfDay() override;
     void playOut() override;
+    // Drops every queued tone at once (the window was destroyed: nothing is left to wait
+    // for); playOut() then returns at once.
+    void cutShort();
 
-    bool hasDevice() const { return device_ != 0; }
+    // The idle device's closing: due IdleDeviceHold after the last tone has been heard.
+    Clock::time_point dueTime() const override;
+    void runDue() override;
+
+    // Sound is played (a device opened at start), whether or not the device is open now.
+    bool hasDevice() const { return sound_; }
+    // The device is open now.
+    bool deviceOpen() const { return device_ != 0; }
     // Why no device was opened (empty when one was, or none was asked for).
     const std::string& deviceProblem() const { return deviceProblem_; }
 
@@ -45,6 +59,14 @@ class SdlTones : public ToneGenerator {
 
   private:
     static void audioCallback(void* self, Uint8* stream, int bytes);
+    // Opens the device and starts it; false (with deviceProblem_ set) when it will not open.
+    bool openDevice();
+    // With sound, opens the device again if it was closed, or falls back to the clock when
+    // it no longer opens. Without the lock.
+    void ensureDevice();
+    // Sets when the idle device is to close: IdleDeviceHold after the queued tones end.
+    // Needs the lock.
+    void planClose();
     // Moves the clock-driven schedule up to now (no device only). Needs the lock.
     void catchUp();
     // Blocks until the synth's position reaches what target(synth) says, serving the window
@@ -55,8 +77,18 @@ class SdlTones : public ToneGenerator {
     WaitService* service_;
     SDL_AudioDeviceID device_ = 0;
     bool audioInitialised_ = false;
+    void* alsa_ = nullptr;  // the ALSA library, loaded to keep it quiet
+    bool sound_ = false;
+    // A capture device (SDL's disk driver) writes one file from its opening: closing and
+    // opening it again would start the file anew, so it stays open.
+    bool keepOpen_ = false;
     std::string deviceProblem_;
+    // Without a device the schedule follows the clock from this time and position on.
+    bool clockDriven_ = true;
     Clock::time_point clockStart_;
+    std::int64_t clockStartPosition_ = 0;
+    // Program thread only.
+    Clock::time_point closeDue_ = Clock::time_point::max();
 
     std::mutex mutex_;
     std::condition_variable advanced_;  // the callback moved the synth on

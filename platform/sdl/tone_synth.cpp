@@ -25,6 +25,11 @@ void ToneSynth::push(double frequency_hz, std::int64_t units) {
     queue_.push_back({frequency_hz, start, lastEndSample_});
 }
 
+void ToneSynth::clear() {
+    queue_.clear();
+    lastEndSample_ = position_;
+}
+
 void ToneSynth::render(std::int16_t* out, std::size_t n) {
     const std::int64_t end = position_ + static_cast<std::int64_t>(n);
     while (position_ < end) {

@@ -34,6 +34,9 @@ class ToneSynth {
     // has checked the frequency.
     void push(double frequency_hz, std::int64_t units);
 
+    // Drops every tone, sounding or waiting: silence from the next sample on.
+    void clear();
+
     // Writes the next n samples and moves on; out may be null to move on without output.
     void render(std::int16_t* out, std::size_t n);
 

@@ -20,4 +20,15 @@ class WaitService {
     virtual void serviceUntil(Clock::time_point deadline) = 0;
 };
 
+// Work that falls due at a time of its own while the program waits, such as closing a
+// sound device that has been silent for a while. Called on the program thread only.
+class TimedWork {
+  public:
+    virtual ~TimedWork() = default;
+    // When runDue() should next be called; Clock::time_point::max() when never. Must not
+    // block.
+    virtual Clock::time_point dueTime() const = 0;
+    virtual void runDue() = 0;
+};
+
 }  // namespace kifuban::sdl

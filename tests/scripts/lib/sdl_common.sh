@@ -1,8 +1,9 @@
 # Helpers for the scripts that drive the real SDL window under Xvfb. Sourced, not run.
 # The scripts run themselves again inside xvfb-run, so each gets its own X server.
 
-# For sanitizer builds: system libraries' own leaks are not the program's.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# For sanitizer builds: system libraries' own leaks are not the program's, and the list of
+# those left out is not printed (it would end up among the program's own messages).
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Skips (exit 77) unless the X tools are there.
 require_x_tools() {
@@ -57,7 +58,8 @@ start_kifuban() {
 # screenshot of the window; the picture is letterboxed to 4:3 in the window, as the
 # program does.
 window_shot() {
-    import -window "$wid" "$1" 2>/dev/null || fail "cannot take a screenshot"
+    # import waits for ever on a window that has gone.
+    timeout 10 import -window "$wid" "$1" 2>/dev/null || fail "cannot take a screenshot"
 }
 picture_pixel() {
     local shot=$1 x=$2 y=$3 w h dw dh dx dy
