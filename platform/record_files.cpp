@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "platform/file_faults.h"
 #include "platform/stop.h"
 
 namespace kifuban {
@@ -43,9 +45,12 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     // Created here or found: a new file's name is only safe on the disk once its folder is
     // synced, which synced writes do.
     bool created = false;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = faultable(FileOperation::Open, name,
+                       [&] { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); });
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = faultable(FileOperation::Open, name, [&] {
+            return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        });
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST) {  // a link to a missing file, or one made meanwhile
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -54,10 +59,15 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     }
     // A game that may be read but not written (a stored game installed read-only, a
     // read-only medium) is still replayed; only a write to it would fail.
+    // O_NONBLOCK: a FIFO of that name must not hang the program in open (fstat refuses it).
     int writeRefused = 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         writeRefused = errno;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = faultable(FileOperation::Open, name,
+                       [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+        // A file that cannot be read either (or is not there) fails for the first reason.
+        if (fd < 0)
+            fail(name, "open", writeRefused);
     }
     if (fd < 0)
         fail(name, "open", errno);
@@ -91,7 +101,7 @@ void RecordFiles::setSyncedWrites(bool on) {
 void RecordFiles::syncToDisk(const OpenFile& file) {
     int result = 0;
     do {
-        result = ::fdatasync(file.fd);
+        result = faultable(FileOperation::Sync, file.name, [&] { return ::fdatasync(file.fd); });
     } while (result != 0 && errno == EINTR);
     // A device such as /dev/full has nothing to sync and says so with EINVAL.
     if (result != 0 && !(errno == EINVAL && !file.regular))
@@ -99,9 +109,12 @@ void RecordFiles::syncToDisk(const OpenFile& file) {
     ++syncCounts_.files;
     if (!folderUnsynced_)
         return;
-    const int folder =
-        ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 || ::fsync(folder) != 0) {
+    const std::string folderName = folder_.empty() ? "." : folder_.string();
+    const int folder = faultable(FileOperation::Open, folderName, [&] {
+        return ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    if (folder < 0 ||
+        faultable(FileOperation::Sync, folderName, [&] { return ::fsync(folder); }) != 0) {
         const int error = errno;
         if (folder >= 0)
             ::close(folder);
@@ -134,8 +147,10 @@ std::string RecordFiles::readRecord(int number, long n) {
     }
     std::size_t done = 0;
     while (done < record.size()) {
-        const ssize_t got = ::pread(file.fd, record.data() + done, record.size() - done,
-                                    offset + static_cast<off_t>(done));
+        const ssize_t got = faultable(FileOperation::Read, file.name, [&] {
+            return ::pread(file.fd, record.data() + done, record.size() - done,
+                           offset + static_cast<off_t>(done));
+        });
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -162,8 +177,10 @@ void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {
     const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
     std::size_t done = 0;
     while (done < record.size()) {
-        const ssize_t put = ::pwrite(file.fd, record.data() + done, record.size() - done,
-                                     offset + static_cast<off_t>(done));
+        const ssize_t put = faultable(FileOperation::Write, file.name, [&] {
+            return ::pwrite(file.fd, record.data() + done, record.size() - done,
+                            offset + static_cast<off_t>(done));
+        });
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -180,14 +197,15 @@ void RecordFiles::closeFile(int number) {
     if (it == open_.end())
         return;
     if (it->second.fd >= 0)
-        ::close(it->second.fd);
+        faultable(FileOperation::Close, it->second.name, [&] { return ::close(it->second.fd); });
     open_.erase(it);
 }
 
 void RecordFiles::closeAllFiles() {
-    for (auto& [number, file] : open_) {
+    for (auto& entry : open_) {
+        const OpenFile& file = entry.second;
         if (file.fd >= 0)
-            ::close(file.fd);
+            faultable(FileOperation::Close, file.name, [&] { return ::close(file.fd); });
     }
     open_.clear();
 }
@@ -196,7 +214,10 @@ int RecordFiles::testOpen(std::string_view name) const {
     if (memory_.find(name) != memory_.end())
         return 0;
     const std::string path = pathOf(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer for ever.
+    const int fd = faultable(FileOperation::Open, name, [&] {
+        return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
     if (fd < 0) {
         switch (errno) {
             case ENOENT: {

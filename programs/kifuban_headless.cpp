@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/headless/runner.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
@@ -11,6 +12,7 @@
 #include "programs/program_entry.h"
 
 int main(int argc, char** argv) {
+    kifuban::installFileFaultHookFromEnvironment();  // tests only
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const kifuban::HeadlessCommand command = kifuban::splitHeadlessCommand(args);
     if (!command.gameFile)

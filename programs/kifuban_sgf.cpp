@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "programs/sgf_commands.h"
 
 int main(int argc, char** argv) {
     try {
+        kifuban::installFileFaultHookFromEnvironment();  // tests only
         const std::vector<std::string> args(argv + 1, argv + argc);
         return kifuban::runSgfCommand(args, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_faults.h"
 #include "platform/stop.h"
 
 namespace kifuban {
@@ -40,7 +41,9 @@ struct FileCloser {
 
 std::string readWholeFile(const std::string& path, std::size_t limit, std::string_view what) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer before the check below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = faultable(FileOperation::Open, path, [&] {
+        return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
     if (fd < 0)
         cannot(path, "read", errno);
     const FileCloser closer{fd};
@@ -65,7 +68,9 @@ std::string readWholeFile(const std::string& path, std::size_t limit, std::strin
                 throw FatalError(tooLarge);
             data.resize(std::min(data.size() * 2, limit + 1));
         }
-        const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
+        const ssize_t got = faultable(FileOperation::Read, path, [&] {
+            return ::read(fd, data.data() + done, data.size() - done);
+        });
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (got < 0)
@@ -83,10 +88,12 @@ std::string readWholeFile(const std::string& path, std::size_t limit, std::strin
 namespace {
 
 // Writes all the bytes; 0, or the error.
-int writeAll(int fd, std::string_view bytes) {
+int writeAll(int fd, std::string_view bytes, const std::string& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t put = faultable(FileOperation::Write, path, [&] {
+            return ::write(fd, bytes.data() + done, bytes.size() - done);
+        });
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -103,12 +110,18 @@ std::string folderOf(const std::string& path) {
 }
 
 void syncFolder(const std::string& path) {
-    // A rename is on the disk only once its folder is.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    // A rename is on the disk only once its folder is; a failure to get it there is one.
+    const std::string folder = folderOf(path);
+    const int dir = faultable(FileOperation::Open, folder, [&] {
+        return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    if (dir < 0 || faultable(FileOperation::Sync, folder, [&] { return ::fsync(dir); }) != 0) {
+        const int error = errno;
+        if (dir >= 0)
+            ::close(dir);
+        cannot(folder, "write the folder to the disk", error);
     }
+    ::close(dir);
 }
 
 enum class NewFile { Written, NotThisWay };
@@ -120,7 +133,9 @@ enum class NewFile { Written, NotThisWay };
 // which the caller replaces: O_EXCL follows no link) or cannot be created: the caller then
 // takes the temporary's way, which also gives any failure its message.
 NewFile writeNewFile(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    const int fd = faultable(FileOperation::Open, path, [&] {
+        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    });
     if (fd < 0)
         return NewFile::NotThisWay;
     FileCloser closer{fd};
@@ -130,13 +145,13 @@ NewFile writeNewFile(const std::string& path, std::string_view bytes) {
         ::unlink(path.c_str());
         cannot(path, "write", error);
     };
-    if (const int error = writeAll(fd, bytes); error != 0)
+    if (const int error = writeAll(fd, bytes, path); error != 0)
         fail(error);
     // 0644 whatever the umask, as the temporary's way makes it.
     if (::fchmod(fd, 0644) != 0)
         fail(errno);
     closer.fd = -1;
-    if (::close(fd) != 0) {
+    if (faultable(FileOperation::Close, path, [&] { return ::close(fd); }) != 0) {
         const int error = errno;
         ::unlink(path.c_str());
         cannot(path, "write", error);
@@ -161,7 +176,8 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
     if (isFolder(path))
         cannot(path, "write", EISDIR);
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd =
+        faultable(FileOperation::Open, path, [&] { return ::mkstemp(temporary.data()); });
     if (fd < 0)
         cannot(path, "write", errno);
     FileCloser closer{fd};
@@ -171,19 +187,21 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     };
-    if (const int error = writeAll(fd, bytes); error != 0)
+    if (const int error = writeAll(fd, bytes, path); error != 0)
         fail(error);
     if (::fchmod(fd, 0644) != 0)
         fail(errno);
-    if (durability == Durability::Synced && ::fsync(fd) != 0)
+    if (durability == Durability::Synced &&
+        faultable(FileOperation::Sync, path, [&] { return ::fsync(fd); }) != 0)
         fail(errno);
     closer.fd = -1;
-    if (::close(fd) != 0) {
+    if (faultable(FileOperation::Close, path, [&] { return ::close(fd); }) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (faultable(FileOperation::Rename, path,
+                  [&] { return ::rename(temporary.c_str(), path.c_str()); }) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         cannot(path, "write", error);

@@ -6,6 +6,7 @@ kifuban_packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick gnugo
     desktop-file-utils appstream shared-mime-info man-db groff-base
+    clang libclang-rt-14-dev
 )
 
 kifuban_install_packages() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs the whole test suite twice: a normal build and
-# one with AddressSanitizer and UndefinedBehaviorSanitizer.
+# one with AddressSanitizer and UndefinedBehaviorSanitizer; then, when clang is there, runs each
+# fuzz target for a few seconds as a smoke test.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/packages.sh"
@@ -16,3 +17,7 @@ cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKIFUBAN_SANI
 cmake --build "$top/build-sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs"
+
+if command -v clang++ >/dev/null 2>&1; then
+    bash "$top/tools/fuzz.sh" 5
+fi

@@ -1,0 +1,417 @@
+// Every file operation failed in turn. Each scenario is run once to count its opens, reads,
+// writes, syncs, renames and closes, then once for each of them failing with ENOSPC, EIO and
+// EACCES in turn, through the seam under the record-file services and the whole-file writer.
+// Each failing run either stops with status 1 and one line naming the file and the error, or
+// carries on (a game file that cannot be opened is the failure the program handles, a failed
+// close of a file already synced loses nothing); either way it leaves only whole, valid files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_faults.h"
+#include "platform/headless/runner.h"
+#include "programs/program_entry.h"
+#include "programs/sgf_commands.h"
+#include "records/move_record.h"
+#include "records/user_index.h"
+#include "tests/support/headless_run.h"
+
+namespace kifuban {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+using Files = std::map<std::string, std::string>;
+
+Files folderFiles(const fs::path& dir) {
+    Files files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = test_support::readFile(entry.path());
+    }
+    return files;
+}
+
+void writeFile(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string gameBytes(std::initializer_list<std::string_view> records) {
+    std::string bytes;
+    for (std::string_view r : records)
+        bytes += std::string(r) + "\r\n";
+    return bytes;
+}
+
+// A games folder with two stored games and one user game in slot 1.
+void storedAndUserGames(const fs::path& dir) {
+    writeFile(dir / "PGAME1.GAM",
+              gameBytes({"B0404", "W1616", "B0101", "W0102", "B0201", "E0101", "9    "}));
+    writeFile(dir / "PGAME2.GAM", gameBytes({"B1010", "9    "}));
+    writeFile(dir / IndexFileName,
+              indexRecordBytes("Shusaku", "Gennan", "May 14, 1844", "White, +1 pt"));
+    writeFile(dir / "UGAME1.GAM", gameBytes({"B0303", "W0404", "9    "}));
+}
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+Outcome runProgram(const fs::path& dir, const std::string& keys) {
+    TempDir out;
+    const std::string games = dir.string();
+    const std::string outDir = out.path().string();
+    const std::vector<std::string_view> args{"--dir", games, "--out", outDir, "--keys", keys};
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.status = headless::runHeadless(args, err, runKifuban);
+    outcome.err = err.str();
+    return outcome;
+}
+
+Outcome runTool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.status = runSgfCommand(args, out, err);
+    outcome.err = err.str();
+    return outcome;
+}
+
+// Whole records of a game file, each of a known kind with codes 01 to 19 (the end record
+// as written).
+std::string checkGameFile(const std::string& name, const std::string& bytes) {
+    if (bytes.size() % MoveRecordLength != 0)
+        return name + " is " + std::to_string(bytes.size()) + " bytes; ";
+    for (std::size_t at = 0; at < bytes.size(); at += MoveRecordLength) {
+        const std::string record = bytes.substr(at, MoveRecordLength);
+        if (record == "99   \r\n")
+            continue;
+        const auto code = [&record](std::size_t i) {
+            return std::isdigit(static_cast<unsigned char>(record[i])) &&
+                           std::isdigit(static_cast<unsigned char>(record[i + 1]))
+                       ? std::stoi(record.substr(i, 2))
+                       : 0;
+        };
+        if (std::string_view("BWEH").find(record[0]) == std::string_view::npos || code(1) < 1 ||
+            code(1) > 19 || code(3) < 1 || code(3) > 19 || record.substr(5) != "\r\n")
+            return name + " record " + std::to_string(at / MoveRecordLength + 1) +
+                   " is not valid; ";
+    }
+    return {};
+}
+
+struct Scenario {
+    const char* name;
+    std::function<void(const fs::path& games, const fs::path& elsewhere)> prepare;
+    std::function<Outcome(const fs::path& games, const fs::path& elsewhere)> run;
+    // The recorder stores the index record before it creates the game file: a failure
+    // between the two leaves a listed game without a file, which replays as a missing file.
+    bool indexFirst = false;
+};
+
+// What is wrong with the files of both folders after a failing run, against the files before
+// it and after the run that did not fail.
+std::string checkLeft(const Files& before, const Files& after, const Files& complete, bool warned) {
+    std::string faults;
+    for (const auto& [name, bytes] : after) {
+        const auto was = before.find(name);
+        const auto whole = complete.find(name);
+        const bool asBefore = was != before.end() && was->second == bytes;
+        const bool asComplete = whole != complete.end() && whole->second == bytes;
+        if (name.find(".GAM.") != std::string::npos || name.find(".sgf.") != std::string::npos) {
+            faults += "a temporary file " + name + " is left; ";
+        } else if (name == IndexFileName) {
+            // As it was, or with the new record complete: each slot one or the other.
+            if (bytes.size() % IndexRecordLength != 0 ||
+                bytes.size() > IndexRecordLength * UserSlots) {
+                faults += name + " is " + std::to_string(bytes.size()) + " bytes; ";
+                continue;
+            }
+            const std::string old = was != before.end() ? was->second : std::string();
+            const std::string full = whole != complete.end() ? whole->second : std::string();
+            for (std::size_t at = 0; at < bytes.size(); at += IndexRecordLength) {
+                const std::string slot = bytes.substr(at, IndexRecordLength);
+                const auto slotOf = [at](const std::string& file) {
+                    std::string s = file.size() > at ? file.substr(at, IndexRecordLength) : "";
+                    s.resize(IndexRecordLength, '\0');
+                    return s;
+                };
+                if (slot != slotOf(old) && slot != slotOf(full))
+                    faults += name + " slot " + std::to_string(at / IndexRecordLength + 1) +
+                              " is half written; ";
+            }
+        } else if (name.size() > 4 && name.substr(name.size() - 4) == ".GAM") {
+            if (!asBefore)
+                faults += checkGameFile(name, bytes);
+        } else if (!asBefore && !asComplete && !warned) {
+            // An export goes on without the players, with a warning, when the index cannot
+            // be read; otherwise an output is as before or complete.
+            faults += name + " is neither as before nor complete; ";
+        }
+    }
+    return faults;
+}
+
+// A user game listed by the index must be the whole game the complete run wrote.
+std::string checkListedGames(const Files& after, const Files& before, const Files& complete,
+                             bool indexFirst) {
+    const auto index = after.find(IndexFileName);
+    if (index == after.end())
+        return {};
+    std::string faults;
+    for (int slot = 1; slot <= UserSlots; ++slot) {
+        const std::size_t at = static_cast<std::size_t>(slot - 1) * IndexRecordLength;
+        if (index->second.size() <= at)
+            break;
+        if (static_cast<unsigned char>(index->second[at]) < '0')
+            continue;  // free
+        const std::string name = slotFileName(slot);
+        const auto was = before.find(IndexFileName);
+        const bool newlyListed = was == before.end() || was->second.size() <= at ||
+                                 was->second.substr(at, IndexRecordLength) !=
+                                     index->second.substr(at, IndexRecordLength);
+        if (!newlyListed)
+            continue;
+        const auto game = after.find(name);
+        const auto whole = complete.find(name);
+        if (whole == complete.end() || (game == after.end() && !indexFirst)) {
+            faults += name + " is listed but missing; ";
+            continue;
+        }
+        if (game == after.end())
+            continue;
+        // A cancel takes back only the count of records: until the next entry writes over
+        // it, the cancelled record is still the last in the file.
+        const std::string entered =
+            indexFirst && game->second.size() >= MoveRecordLength
+                ? game->second.substr(0, game->second.size() - MoveRecordLength)
+                : game->second;
+        if ((game->second.empty() && !indexFirst) ||
+            whole->second.substr(0, entered.size()) != entered)
+            faults += name + " is listed but not the game entered; ";
+    }
+    return faults;
+}
+
+struct Tally {
+    int points = 0;
+    int stopped = 0;
+    int carriedOn = 0;
+};
+
+Files bothFolders(const fs::path& games, const fs::path& elsewhere) {
+    Files files = folderFiles(games);
+    for (const auto& [name, bytes] : folderFiles(elsewhere))
+        files["elsewhere/" + name] = bytes;
+    return files;
+}
+
+Tally failEachInTurn(const Scenario& scenario) {
+    Files complete;
+    long operations = 0;
+    {
+        TempDir games;
+        TempDir elsewhere;
+        scenario.prepare(games.path(), elsewhere.path());
+        FileFaultHook counter;
+        installFileFaultHook(&counter);
+        const Outcome outcome = scenario.run(games.path(), elsewhere.path());
+        installFileFaultHook(nullptr);
+        EXPECT_EQ(outcome.status, 0) << scenario.name << ": " << outcome.err;
+        operations = counter.count;
+        complete = bothFolders(games.path(), elsewhere.path());
+    }
+    EXPECT_GT(operations, 0) << scenario.name;
+    Tally tally;
+    for (long n = 1; n <= operations; ++n) {
+        for (int error : {ENOSPC, EIO, EACCES}) {
+            TempDir games;
+            TempDir elsewhere;
+            scenario.prepare(games.path(), elsewhere.path());
+            const Files before = bothFolders(games.path(), elsewhere.path());
+            FileFaultHook hook;
+            hook.failAt = n;
+            hook.error = error;
+            installFileFaultHook(&hook);
+            const Outcome outcome = scenario.run(games.path(), elsewhere.path());
+            installFileFaultHook(nullptr);
+            const Files after = bothFolders(games.path(), elsewhere.path());
+            ++tally.points;
+            const std::string where = std::string(scenario.name) + ", operation " +
+                                      std::to_string(n) + " of " + std::to_string(operations) +
+                                      " (on " + hook.failedFile + ") failing with " +
+                                      std::strerror(error) + ": ";
+            if (outcome.status == 1) {
+                ++tally.stopped;
+                const bool oneLine =
+                    std::count(outcome.err.begin(), outcome.err.end(), '\n') == 1 &&
+                    outcome.err.back() == '\n';
+                const fs::path failed(hook.failedFile);
+                EXPECT_TRUE(oneLine &&
+                            outcome.err.find(std::strerror(error)) != std::string::npos &&
+                            outcome.err.find(failed.filename().string()) != std::string::npos)
+                    << where << outcome.err;
+            } else {
+                ++tally.carriedOn;
+                EXPECT_TRUE(outcome.status == 0 || outcome.status == 3)
+                    << where << "status " << outcome.status << " " << outcome.err;
+            }
+            const bool warned = outcome.err.find("warning") != std::string::npos;
+            const std::string faults =
+                checkLeft(before, after, complete, warned) +
+                checkListedGames(after, before, complete, scenario.indexFirst);
+            EXPECT_EQ(faults, "") << where;
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    ::testing::Test::RecordProperty(std::string(scenario.name) + "_operations",
+                                    std::to_string(operations));
+    ::testing::Test::RecordProperty(std::string(scenario.name) + "_stopped",
+                                    std::to_string(tally.stopped));
+    ::testing::Test::RecordProperty(std::string(scenario.name) + "_carried_on",
+                                    std::to_string(tally.carriedOn));
+    return tally;
+}
+
+const std::string& toMenu() {
+    return test_support::keysToMainMenu();
+}
+
+// The form answered, the instruction screens passed, two stones, a cancel, a stone, an
+// erase and its cancel, a stone, the end; then the closing screen.
+std::string recordingKeys() {
+    std::string keys = toMenu() + "3";
+    for (std::string_view answer : {"Alice", "Bob", "May 1, 2026", "Black", "0"})
+        keys += std::string(answer) + "<ENTER>";
+    return keys + "xyz" + "<ENTER><RIGHT><ENTER>-<ENTER><DOWN><ENTER><LEFT>E-<UP><ENTER>9" +
+           "<ESC>x";
+}
+
+const char* const SmallSgf =
+    "(;GM[1]FF[4]SZ[19]PB[Alice]PW[Bob]DT[2026-05-01]RE[B+R]\n"
+    ";B[dd];W[ab];B[aa]C[no capture yet];W[ba];B[pp])\n";
+
+TEST(FileFaults, StartUpAndTheMainMenu) {
+    failEachInTurn(
+        {"start-up", [](const fs::path& g, const fs::path&) { storedAndUserGames(g); },
+         [](const fs::path& g, const fs::path&) { return runProgram(g, toMenu() + "<ESC>x"); }});
+}
+
+TEST(FileFaults, ReplayOfAStoredGame) {
+    failEachInTurn({"replay of a stored game",
+                    [](const fs::path& g, const fs::path&) { storedAndUserGames(g); },
+                    [](const fs::path& g, const fs::path&) {
+                        return runProgram(g, toMenu() + "11++++-+++<ESC><ESC><ESC>x");
+                    }});
+}
+
+TEST(FileFaults, ReplayOfAUserGame) {
+    failEachInTurn({"replay of a user game",
+                    [](const fs::path& g, const fs::path&) { storedAndUserGames(g); },
+                    [](const fs::path& g, const fs::path&) {
+                        return runProgram(g, toMenu() + "21+++-<ESC><ESC><ESC>x");
+                    }});
+}
+
+TEST(FileFaults, ARecordingWithCancels) {
+    failEachInTurn(
+        {"a recording with cancels",
+         [](const fs::path& g, const fs::path&) { storedAndUserGames(g); },
+         [](const fs::path& g, const fs::path&) { return runProgram(g, recordingKeys()); }, true});
+}
+
+TEST(FileFaults, SgfImport) {
+    failEachInTurn({"kifuban-sgf import",
+                    [](const fs::path& g, const fs::path& e) {
+                        storedAndUserGames(g);
+                        writeFile(e / "game.sgf", SmallSgf);
+                    },
+                    [](const fs::path& g, const fs::path& e) {
+                        return runTool({"import", (e / "game.sgf").string(), "--dir", g.string()});
+                    }});
+}
+
+TEST(FileFaults, SgfConvert) {
+    failEachInTurn({"kifuban-sgf convert",
+                    [](const fs::path&, const fs::path& e) { writeFile(e / "game.sgf", SmallSgf); },
+                    [](const fs::path&, const fs::path& e) {
+                        return runTool({"convert", (e / "game.sgf").string(), "-o",
+                                        (e / "GAME.GAM").string()});
+                    }});
+}
+
+TEST(FileFaults, SgfExport) {
+    failEachInTurn({"kifuban-sgf export",
+                    [](const fs::path& g, const fs::path&) { storedAndUserGames(g); },
+                    [](const fs::path& g, const fs::path& e) {
+                        return runTool({"export", (g / "UGAME1.GAM").string(), "-o",
+                                        (e / "game.sgf").string()});
+                    }});
+}
+
+// The programs run as child processes take the fault from KIFUBAN_TEST_FILE_FAULT.
+class FaultInTheEnvironment {
+  public:
+    explicit FaultInTheEnvironment(const char* value) {
+        ::setenv("KIFUBAN_TEST_FILE_FAULT", value, 1);
+    }
+    ~FaultInTheEnvironment() { ::unsetenv("KIFUBAN_TEST_FILE_FAULT"); }
+    FaultInTheEnvironment(const FaultInTheEnvironment&) = delete;
+    FaultInTheEnvironment& operator=(const FaultInTheEnvironment&) = delete;
+};
+
+TEST(FileFaultsInChildProcesses, KifubanSgfFailsTheChosenOperation) {
+    TempDir dir;
+    writeFile(dir.path() / "game.sgf", SmallSgf);
+    const std::string command = std::string(KIFUBAN_BINARY_DIR) + "/kifuban-sgf convert " +
+                                (dir.path() / "game.sgf").string() + " -o " +
+                                (dir.path() / "GAME.GAM").string() + " 2>" +
+                                (dir.path() / "err.txt").string();
+    int status = 0;
+    {
+        const FaultInTheEnvironment fault("1:EIO");  // the open of game.sgf
+        status = std::system(command.c_str());
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test_support::readFile(dir.path() / "err.txt"),
+              (dir.path() / "game.sgf").string() + ": cannot read: Input/output error\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "GAME.GAM"));
+    // Without the variable the same command works.
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+}
+
+TEST(FileFaultsInChildProcesses, TheHeadlessProgramFailsTheChosenOperation) {
+    TempDir games;
+    storedAndUserGames(games.path());
+    const std::string keys = toMenu() + "<ESC>x";
+    test_support::RunResult run;
+    {
+        const FaultInTheEnvironment fault("1:ENOSPC");  // the first open of UFILE.GAM
+        run = test_support::runHeadless(keys, games.path());
+    }
+    EXPECT_EQ(run.exitCode, headless::ExitError);
+    EXPECT_EQ(run.stderrText,
+              "kifuban: the user game index UFILE.GAM: cannot open: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace kifuban
