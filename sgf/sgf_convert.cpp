@@ -87,6 +87,14 @@ std::size_t endOfNumber(std::string_view text, std::size_t from) {
     return from;
 }
 
+// "move 12 (Black at pd)".
+std::string moveName(const SgfMove& move, std::size_t n) {
+    return "move " + std::to_string(n + 1) + " (" + (move.colour == 'B' ? "Black" : "White") +
+           " at " + sgfCoordinate(move.point) + ")";
+}
+
+}  // namespace
+
 std::string sgfEscaped(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -96,14 +104,6 @@ std::string sgfEscaped(std::string_view text) {
     }
     return out;
 }
-
-// "move 12 (Black at pd)".
-std::string moveName(const SgfMove& move, std::size_t n) {
-    return "move " + std::to_string(n + 1) + " (" + (move.colour == 'B' ? "Black" : "White") +
-           " at " + sgfCoordinate(move.point) + ")";
-}
-
-}  // namespace
 
 std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings) {
     std::vector<MoveRecord> records;

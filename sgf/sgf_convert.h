@@ -62,4 +62,7 @@ std::string winnerTextFromSgf(std::string_view re);
 // The reverse: " White Resigns" -> "B+R", " Black, +7 pts" -> "B+7", "Jigo" -> "0", ...
 std::string sgfResultFromText(std::string_view text);
 
+// A text as the value of an SGF property: "]" and the backslash escaped with a backslash.
+std::string sgfEscaped(std::string_view text);
+
 }  // namespace kifuban

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
 #include "sgf/sgf_reader.h"
 #include "sgf/sgf_text.h"
@@ -24,16 +25,6 @@ bool holdsPoints(const std::string& name) {
                                             "SQ", "CR", "MA", "TB", "TW", "DD"};
     return std::any_of(std::begin(Names), std::end(Names),
                        [&name](const char* n) { return name == n; });
-}
-
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ']' || c == '\\')
-            out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
 }
 
 // A point value under the symmetry; a pass ("", "tt") and anything else that is no point
@@ -62,7 +53,7 @@ struct Writer {
                 continue;
             out += p.name;
             for (const std::string& v : p.values)
-                out += "[" + escaped(holdsPoints(p.name) ? pointValue(v, symmetry) : v) + "]";
+                out += "[" + sgfEscaped(holdsPoints(p.name) ? pointValue(v, symmetry) : v) + "]";
         }
         return out;
     }
