@@ -15,8 +15,10 @@ ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKIFUBAN_SANITIZE=ON \
     -DKIFUBAN_BENCH=OFF >/dev/null
 cmake --build "$top/build-sanitize" -j"$jobs"
+# The 50 hard kills run once, in the normal build: a kill tests the files on the disk, which
+# the sanitizers do not watch, and the run costs minutes.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs"
+    ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -E '^script\.hard_kills$'
 
 if command -v clang++ >/dev/null 2>&1; then
     bash "$top/tools/fuzz.sh" 5
