@@ -17,9 +17,9 @@ HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> script, const Screen&
 void HeadlessKeyboard::typeAhead() {
     while (next_ < script_.size()) {
         if (const Key* key = std::get_if<Key>(&script_[next_])) {
-            buffer_.push_back({*key, std::nullopt});
+            buffer_.push(*key);
         } else if (const Drop* drop = std::get_if<Drop>(&script_[next_])) {
-            buffer_.push_back({Key{0, scan::FileDropped}, drop->path});
+            buffer_.pushDroppedFile(drop->path);
         } else {
             return;
         }
@@ -44,17 +44,10 @@ void HeadlessKeyboard::crossBarrier() {
     typeAhead();
 }
 
-Key HeadlessKeyboard::take() {
-    const Typed typed = buffer_.front();
-    buffer_.pop_front();
-    lastDropped_ = typed.dropped;
-    return typed.key;
-}
-
 Key HeadlessKeyboard::waitKey() {
     while (buffer_.empty())
         crossBarrier();
-    return take();
+    return buffer_.take();
 }
 
 std::optional<Key> HeadlessKeyboard::pollKey() {
@@ -65,7 +58,7 @@ std::optional<Key> HeadlessKeyboard::pollKey() {
         crossBarrier();
     if (buffer_.empty())
         return std::nullopt;
-    return take();
+    return buffer_.take();
 }
 
 }  // namespace kifuban::headless

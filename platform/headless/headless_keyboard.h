@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform/headless/headless_tones.h"
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/typed_keys.h"
 
 namespace kifuban {
 class Screen;
@@ -30,7 +30,7 @@ class HeadlessKeyboard : public Keyboard {
     // With no key typed ahead, crosses the next barrier first; throws InputExhausted when
     // the script is used up.
     std::optional<Key> pollKey() override;
-    std::optional<std::string> droppedFile() const override { return lastDropped_; }
+    std::optional<std::string> droppedFile() const override { return buffer_.droppedFile(); }
 
   private:
     void typeAhead();     // moves the keys up to the next barrier into the buffer
@@ -38,14 +38,7 @@ class HeadlessKeyboard : public Keyboard {
 
     std::vector<ScriptItem> script_;
     std::size_t next_ = 0;
-    struct Typed {
-        Key key;
-        std::optional<std::string> dropped;  // the file of a scan::FileDropped key
-    };
-    Key take();  // the first typed key, remembering its dropped file
-
-    std::deque<Typed> buffer_;
-    std::optional<std::string> lastDropped_;
+    TypedKeys buffer_;
     const Screen& screen_;
     HeadlessTones& tones_;
     std::filesystem::path outDir_;

@@ -47,7 +47,7 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
         case SDL_DROPFILE:
             // A file dropped on the window comes in among the keys, in the order it came.
             if (event.drop.file != nullptr) {
-                keys_.push_back({Key{0, scan::FileDropped}, std::string(event.drop.file)});
+                keys_.pushDroppedFile(event.drop.file);
                 SDL_free(event.drop.file);
             }
             break;
@@ -74,7 +74,7 @@ void SdlKeyboard::offer(const Key& key, bool repeat) {
     // kept, in order, however fast they come.
     if (repeat && (!reading_ || !keys_.empty()))
         return;
-    keys_.push_back({key, std::nullopt});
+    keys_.push(key);
 }
 
 Clock::time_point SdlKeyboard::nextServiceTime() {
@@ -146,14 +146,7 @@ Key SdlKeyboard::waitKey() {
         serviceUntil(Clock::time_point::max());
         reading_ = false;
     }
-    return take();
-}
-
-Key SdlKeyboard::take() {
-    Typed typed = std::move(keys_.front());
-    keys_.pop_front();
-    lastDropped_ = std::move(typed.dropped);
-    return typed.key;
+    return keys_.take();
 }
 
 std::optional<Key> SdlKeyboard::pollKey() {
@@ -164,7 +157,7 @@ std::optional<Key> SdlKeyboard::pollKey() {
         throw ProgramEnd{};
     if (keys_.empty())
         return std::nullopt;
-    return take();
+    return keys_.take();
 }
 
 }  // namespace kifuban::sdl

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/wait_service.h"
+#include "platform/typed_keys.h"
 
 namespace kifuban::sdl {
 
@@ -32,7 +32,7 @@ class SdlKeyboard : public Keyboard, public WaitService {
     Key waitKey() override;
     // Takes a waiting key without blocking; throws ProgramEnd once the window has been closed.
     std::optional<Key> pollKey() override;
-    std::optional<std::string> droppedFile() const override { return lastDropped_; }
+    std::optional<std::string> droppedFile() const override { return keys_.droppedFile(); }
 
     Clock::time_point nextServiceTime() override;
     void serviceNow() override;
@@ -53,14 +53,7 @@ class SdlKeyboard : public Keyboard, public WaitService {
     SdlDisplay* display_;
     TimedWork* work_ = nullptr;
     std::function<void()> screenshot_;
-    struct Typed {
-        Key key;
-        std::optional<std::string> dropped;  // the file of a scan::FileDropped key
-    };
-    Key take();  // the first waiting key, remembering its dropped file
-
-    std::deque<Typed> keys_;
-    std::optional<std::string> lastDropped_;
+    TypedKeys keys_;
     bool closed_ = false;
     // Whether the last key-down was an auto-repeat: its text input is one too.
     bool textIsRepeat_ = false;

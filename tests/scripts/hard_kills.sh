@@ -53,17 +53,7 @@ for ((k = 1; k <= kills; k++)); do
         done
         sleep "0.$((RANDOM % 3))"
     else
-        for answer in Alice Bob "May 1, 2026" Black 0; do
-            xdotool type --delay 10 "$answer"
-            xdotool key Return
-        done
-        sleep 0.2
-        xdotool key x
-        sleep 0.2
-        xdotool key y
-        sleep 0.2
-        xdotool key z
-        sleep 0.3
+        answer_details_to_move_entry 10 0.3
         # Some stones the program is known to have taken, then some more sent without
         # waiting, then the kill at a random moment.
         taken=$((RANDOM % 9))

@@ -20,17 +20,7 @@ reach_main_menu
 to_move_entry() {
     xdotool key 3
     sleep 0.3
-    for answer in Alice Bob "May 1, 2026" Black 0; do
-        xdotool type --delay 20 "$answer"
-        xdotool key Return
-    done
-    sleep 0.2
-    xdotool key x
-    sleep 0.2
-    xdotool key y
-    sleep 0.2
-    xdotool key z
-    sleep 0.5
+    answer_details_to_move_entry 20 0.5
 }
 to_move_entry
 # Three stones: Black on column 10, row 9, White right of it, Black right of that.

@@ -117,3 +117,21 @@ reach_main_menu() {
     done
     fail "the main menu did not appear"
 }
+
+# From the details form of a new recording on to move entry: the five answers (two players,
+# a date, a winner, no handicap) typed with DELAY ms a key, then the confirmation and the two
+# instruction screens, and PAUSE seconds for move entry to show.
+answer_details_to_move_entry() {
+    local delay=$1 pause=$2 answer
+    for answer in Alice Bob "May 1, 2026" Black 0; do
+        xdotool type --delay "$delay" "$answer"
+        xdotool key Return
+    done
+    sleep 0.2
+    xdotool key x
+    sleep 0.2
+    xdotool key y
+    sleep 0.2
+    xdotool key z
+    sleep "$pause"
+}
