@@ -148,8 +148,10 @@ void SdlDisplay::close() {
     if (window_ != nullptr) {
         // A window destroyed from outside answers SDL's last requests with errors; they are
         // let in and dropped while the X side still watches for them.
-        if (x11_)
+        if (x11_) {
             x11_->settle();
+            x11_->prepareDestroy();
+        }
         SDL_DestroyWindow(window_);
         if (x11_)
             x11_->settle();
@@ -329,9 +331,30 @@ void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& event) {
 void SdlDisplay::toggleFullscreen() {
     if (window_ == nullptr)
         return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     windowDirty_ = true;
+    if (filling_) {
+        // Back to the place and size the window had.
+        SDL_SetWindowSize(window_, filling_->w, filling_->h);
+        SDL_SetWindowPosition(window_, filling_->x, filling_->y);
+        filling_.reset();
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full && x11_ && x11_->isX11() && !x11_->windowManagerRunning()) {
+        // Nobody would carry out the request: the window itself is laid over the whole
+        // screen, at its corner, and remembers where it was.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0)
+            return;
+        SDL_Rect was{};
+        SDL_GetWindowPosition(window_, &was.x, &was.y);
+        SDL_GetWindowSize(window_, &was.w, &was.h);
+        filling_ = was;
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace kifuban::sdl

@@ -66,6 +66,8 @@ class SdlDisplay {
     std::optional<bool> waitForEvents(int timeout_ms) const;
     // A window-system event: tells when the window was destroyed from outside.
     void handleSystemEvent(const SDL_SysWMmsg& message);
+    // Desktop full screen and back. With no window manager to grant it, the window is moved
+    // to the screen's corner and given the screen's size, and put back as it was.
     void toggleFullscreen();
     // Destroys the window, giving the display back; later calls do nothing.
     void close();
@@ -102,6 +104,8 @@ class SdlDisplay {
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     SDL_Rect layout_{};
+    // Where the window was before it was laid over the screen for want of a window manager.
+    std::optional<SDL_Rect> filling_;
 
     // What the last frame showed.
     std::optional<std::uint64_t> shownChange_;

@@ -14,11 +14,24 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_tones.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/stop.h"
 
 namespace kifuban::sdl {
 
 namespace {
+
+// While it lives, a lost connection to the X server closes the record files before the
+// process ends.
+class ConnectionLostAction {
+  public:
+    explicit ConnectionLostAction(RecordFiles& files) {
+        X11Window::setConnectionLostAction([&files] { files.closeAllFiles(); });
+    }
+    ~ConnectionLostAction() { X11Window::setConnectionLostAction(nullptr); }
+    ConnectionLostAction(const ConnectionLostAction&) = delete;
+    ConnectionLostAction& operator=(const ConnectionLostAction&) = delete;
+};
 
 // SDL_Quit once everything built on SDL is gone.
 struct SdlLibrary {
@@ -49,6 +62,7 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
             << "); the cues keep their timing in silence\n";
     }
     RecordFiles files(folder);
+    const ConnectionLostAction onConnectionLost(files);
     // What the screen shows, in the games folder's "screenshots"; the path goes to `out`.
     keyboard.setScreenshotAction([&] {
         Picture shown;

@@ -3,16 +3,20 @@
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 namespace kifuban::sdl {
 
 namespace {
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using IoErrorHandler = int (*)(Display*);
 
 // The X library reports a failed request to one process-wide handler that gets no context
 // of ours, so the window it must know about is kept here while it is watched. There is
@@ -21,6 +25,8 @@ struct ErrorWatch {
     std::atomic<unsigned long> window{0};
     ErrorHandler previous = nullptr;
     std::atomic<bool> refused{false};
+    IoErrorHandler previousIo = nullptr;
+    std::function<void()> connectionLost;
 };
 ErrorWatch errorWatch;
 
@@ -38,7 +44,26 @@ int onXError(Display* display, XErrorEvent* error) {
     return errorWatch.previous != nullptr ? errorWatch.previous(display, error) : 0;
 }
 
+// The connection to the X server is gone. The X library must not come back from this
+// handler (it would end the process with its own report and status 1): the program's
+// action runs, then the process ends as after a close. Nothing of SDL is touched any more,
+// as all of it would go through the dead connection.
+int onXIoError(Display*) {
+    if (errorWatch.connectionLost) {
+        try {
+            errorWatch.connectionLost();
+        } catch (...) {
+            // Ending now matters more than what the action could not do.
+        }
+    }
+    _exit(0);
+}
+
 }  // namespace
+
+void X11Window::setConnectionLostAction(std::function<void()> action) {
+    errorWatch.connectionLost = std::move(action);
+}
 
 struct X11Window::Library {
     void* handle = nullptr;
@@ -47,7 +72,25 @@ struct X11Window::Library {
     int (*sync)(Display*, Bool) = nullptr;
     int (*eventsQueued)(Display*, int) = nullptr;
     int (*flush)(Display*) = nullptr;
+    IoErrorHandler (*setIoErrorHandler)(IoErrorHandler) = nullptr;
+    int (*putBackEvent)(Display*, XEvent*) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                             unsigned long*, unsigned long*, unsigned char**) = nullptr;
+    int (*free)(void*) = nullptr;
 };
+
+namespace {
+
+// Looks up one function of the X library by name into a pointer of its type; false when it
+// is missing.
+template <typename Function>
+bool lookUp(void* handle, Function& function, const char* name) {
+    function = reinterpret_cast<Function>(SDL_LoadFunction(handle, name));
+    return function != nullptr;
+}
+
+}  // namespace
 
 X11Window::X11Window() {
     void* handle = SDL_LoadObject("libX11.so.6");
@@ -56,16 +99,17 @@ X11Window::X11Window() {
         return;  // no X library, so no X display either
     }
     auto* library = new Library{handle};
-    library->getWindowAttributes = reinterpret_cast<decltype(library->getWindowAttributes)>(
-        SDL_LoadFunction(handle, "XGetWindowAttributes"));
-    library->setErrorHandler = reinterpret_cast<decltype(library->setErrorHandler)>(
-        SDL_LoadFunction(handle, "XSetErrorHandler"));
-    library->sync = reinterpret_cast<decltype(library->sync)>(SDL_LoadFunction(handle, "XSync"));
-    library->eventsQueued = reinterpret_cast<decltype(library->eventsQueued)>(
-        SDL_LoadFunction(handle, "XEventsQueued"));
-    library->flush = reinterpret_cast<decltype(library->flush)>(SDL_LoadFunction(handle, "XFlush"));
-    if (library->getWindowAttributes == nullptr || library->setErrorHandler == nullptr ||
-        library->sync == nullptr || library->eventsQueued == nullptr || library->flush == nullptr) {
+    const bool complete = lookUp(handle, library->getWindowAttributes, "XGetWindowAttributes") &&
+                          lookUp(handle, library->setErrorHandler, "XSetErrorHandler") &&
+                          lookUp(handle, library->sync, "XSync") &&
+                          lookUp(handle, library->eventsQueued, "XEventsQueued") &&
+                          lookUp(handle, library->flush, "XFlush") &&
+                          lookUp(handle, library->setIoErrorHandler, "XSetIOErrorHandler") &&
+                          lookUp(handle, library->putBackEvent, "XPutBackEvent") &&
+                          lookUp(handle, library->internAtom, "XInternAtom") &&
+                          lookUp(handle, library->getWindowProperty, "XGetWindowProperty") &&
+                          lookUp(handle, library->free, "XFree");
+    if (!complete) {
         SDL_UnloadObject(handle);
         delete library;
         SDL_ClearError();
@@ -75,6 +119,7 @@ X11Window::X11Window() {
     errorWatch.refused = false;
     errorWatch.window = 0;
     errorWatch.previous = library_->setErrorHandler(&onXError);
+    errorWatch.previousIo = library_->setIoErrorHandler(&onXIoError);
 }
 
 void X11Window::attach(SDL_Window* window) {
@@ -99,6 +144,10 @@ X11Window::~X11Window() {
     const ErrorHandler current = library_->setErrorHandler(errorWatch.previous);
     if (current != &onXError)
         library_->setErrorHandler(current);  // someone came after us: leave theirs
+    const IoErrorHandler currentIo = library_->setIoErrorHandler(errorWatch.previousIo);
+    if (currentIo != &onXIoError)
+        library_->setIoErrorHandler(currentIo);
+    errorWatch.previousIo = nullptr;
     errorWatch.window = 0;
     errorWatch.previous = nullptr;
     SDL_UnloadObject(library_->handle);
@@ -143,6 +192,39 @@ std::optional<bool> X11Window::waitForEvents(int timeout_ms) const {
 void X11Window::settle() const {
     if (library_ != nullptr && display_ != nullptr)
         library_->sync(static_cast<Display*>(display_), False);
+}
+
+void X11Window::prepareDestroy() const {
+    if (library_ == nullptr || display_ == nullptr || xwindow_ == 0)
+        return;
+    XEvent event{};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.display = static_cast<Display*>(display_);
+    event.xunmap.event = xwindow_;
+    event.xunmap.window = xwindow_;
+    library_->putBackEvent(static_cast<Display*>(display_), &event);
+}
+
+bool X11Window::windowManagerRunning() const {
+    if (library_ == nullptr || display_ == nullptr || lost())
+        return false;
+    auto* display = static_cast<Display*>(display_);
+    // A window manager after the desktop's rules names its own check window on the root.
+    const Atom check = library_->internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        library_->getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &items, &left, &data);
+    const bool running = status == Success && type == XA_WINDOW && items == 1;
+    if (data != nullptr)
+        library_->free(data);
+    return running;
 }
 
 }  // namespace kifuban::sdl

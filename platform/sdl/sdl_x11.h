@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 
 namespace kifuban::sdl {
@@ -41,6 +42,22 @@ class X11Window {
     // destroyed on SDL's side without the X library ending the process. Call before and
     // after SDL_DestroyWindow.
     void settle() const;
+    // Call just before SDL_DestroyWindow. SDL hides a shown window first and waits, with no
+    // time limit, for the X server to say it was unmapped; a window destroyed from outside
+    // (under a window manager the news can come before SDL marks it hidden) never is, and
+    // the program would hang there with no window. The notice SDL waits for is put at the
+    // head of the X library's queue, so that its wait ends at once either way.
+    void prepareDestroy() const;
+    // True when a window manager runs on the screen (one that says so, as every current one
+    // does). Without one, nobody carries out a full-screen request.
+    bool windowManagerRunning() const;
+
+    // What to do when the connection to the X server is lost (the server ended, or the
+    // client was killed with xkill): the X library cannot go on and would print its report
+    // and end the process with status 1. The action runs instead (it should put the
+    // program's files in order) and the process then ends with status 0, as after a close.
+    // Process-wide, like the connection's error handler; set while the window lives.
+    static void setConnectionLostAction(std::function<void()> action);
 
   private:
     struct Library;
