@@ -57,12 +57,24 @@ bool screenBlinks(const Screen& screen) {
 }
 
 SDL_Rect letterbox(int outputWidth, int outputHeight) {
-    SDL_Rect rect{0, 0, std::max(outputWidth, 1), std::max(outputHeight, 1)};
-    if (rect.w * AspectHeight > rect.h * AspectWidth) {
-        rect.w = std::max(1, rect.h * AspectWidth / AspectHeight);
-    } else {
-        rect.h = std::max(1, rect.w * AspectHeight / AspectWidth);
-    }
+    const int width = std::max(outputWidth, 1);
+    const int height = std::max(outputHeight, 1);
+    // The 4:3 width of a picture h rows high, to the nearest pixel: a window 700 high then
+    // takes a picture of 933 x 700, all 350 rows whole, rather than 933 x 699.
+    auto widthFor = [](int h) {
+        return std::max(1, (2 * h * AspectWidth + AspectHeight) / (2 * AspectHeight));
+    };
+    int h = std::min(height, (2 * width * AspectHeight + AspectWidth) / (2 * AspectWidth));
+    h = std::max(h, 1);
+    while (h > 1 && widthFor(h) > width)
+        --h;
+    // Rows stay whole (each picture row the same number of output rows, no edge blended)
+    // when the picture is a whole multiple of the rows high; a picture a little taller than
+    // one is drawn at the multiple, giving up at most a sixteenth of its height.
+    const int whole = h / ScreenHeight * ScreenHeight;
+    if (whole > 0 && (h - whole) * 16 <= h)
+        h = whole;
+    SDL_Rect rect{0, 0, std::min(widthFor(h), width), h};
     rect.x = (outputWidth - rect.w) / 2;
     rect.y = (outputHeight - rect.h) / 2;
     return rect;

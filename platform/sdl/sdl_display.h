@@ -37,7 +37,9 @@ bool blinkVisibleAt(Clock::duration sinceStart);
 // Whether anything on the screen blinks (blinking cells or the text cursor).
 bool screenBlinks(const Screen& screen);
 
-// The largest 4:3 rectangle centred in an output of the given size.
+// The largest 4:3 rectangle (its width to the nearest pixel) centred in an output of the
+// given size; when that is a little taller than a whole multiple of the picture's rows, the
+// multiple, so that no row edge is blended.
 SDL_Rect letterbox(int outputWidth, int outputHeight);
 
 // The default palette as pixels of the given 32-bit format.

@@ -1,5 +1,6 @@
 #!/bin/bash
-# The real window under Xvfb: it shows the main menu, letterboxes it when resized, and ESC
+# The real window under Xvfb: it shows the main menu with whole rows at its first size,
+# letterboxes it when resized, and ESC
 # or a quit request ends the program with status 0.
 # Usage: window.sh BUILD_DIR SOURCE_DIR   (exit 77: Xvfb or the X tools are missing)
 set -u
@@ -13,6 +14,17 @@ export SDL_AUDIODRIVER=dummy
 start_kifuban
 reach_main_menu
 cp "$work/shot.png" "$out/window-menu.png"
+
+# The first window shows every row of the picture whole: it is 700 high, each picture row
+# two window rows alike, so no horizontal edge is blended.
+read -r w h < <(convert "$work/shot.png" -format '%w %h' info:)
+[ "$h" -eq 700 ] || fail "the first window is ${w}x${h}, not 700 high"
+read -r dw dh dx dy < <(picture_layout "$w" "$h")
+[ "$dh" -eq 700 ] || fail "the picture is $dh rows high in the ${w}x${h} window"
+convert "$work/shot.png" -crop "${dw}x${dh}+${dx}+${dy}" +repage "$work/picture.png"
+convert "$work/picture.png" -sample "100%x50%" -sample "100%x200%" "$work/paired.png"
+unpaired=$(compare -metric AE "$work/picture.png" "$work/paired.png" null: 2>&1 | cut -d' ' -f1)
+[ "${unpaired%.*}" -eq 0 ] || fail "$unpaired pixels of the ${dw}x${dh} picture break the row pairs"
 
 # A wide window: the 4:3 picture sits in the middle with black bars on both sides.
 xdotool windowsize --sync "$wid" 900 360 2>/dev/null || xdotool windowsize "$wid" 900 360
