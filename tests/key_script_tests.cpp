@@ -42,8 +42,7 @@ class NamedKeys : public ::testing::TestWithParam<NamedKeyCase> {};
 TEST_P(NamedKeys, ParseToThePcCharacterOrScanCode) {
     const std::vector<Key> keys = keysOf(parseKeyScript(GetParam().script));
     ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].ch, GetParam().key.ch);
-    EXPECT_EQ(keys[0].scan, GetParam().key.scan);
+    EXPECT_EQ(keys[0], GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,8 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedKeyCase{"a", {'a', 0}}, NamedKeyCase{">", {'>', 0}},
                       NamedKeyCase{" ", {' ', 0}}, NamedKeyCase{"\t", {9, 0}},
                       NamedKeyCase{"\xC3\xA9", {130, 0}},     // é
-                      NamedKeyCase{"\xE2\x96\x88", {219, 0}}  // █
-                      ),
+                      NamedKeyCase{"\xE2\x96\x88", {219, 0}},  // █
+                      NamedKeyCase{"<KP8>", {'8', 0, false, true}},
+                      NamedKeyCase{"<KP0>", {'0', 0, false, true}},
+                      NamedKeyCase{"<KP9>", {'9', 0, false, true}},
+                      NamedKeyCase{"<REPEAT:ENTER>", {13, 0, true, false}},
+                      NamedKeyCase{"<REPEAT:E>", {'E', 0, true, false}},
+                      NamedKeyCase{"<REPEAT:UP>", {0, 72, true, false}},
+                      NamedKeyCase{"<REPEAT:KP4>", {'4', 0, true, true}},
+                      NamedKeyCase{"<REPEAT:<>", {'<', 0, true, false}}),
     [](const ::testing::TestParamInfo<NamedKeyCase>& param) {
         return "Case" + std::to_string(param.index);
     });
@@ -84,7 +90,7 @@ TEST_P(BadScripts, AreRejected) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
                          ::testing::Values("<esc>", "<F0>", "<F11>", "<>", "<ESC", "a<b", "<SNAP:>",
-                                           "<SNAP:a/b>", "<SNAP:.hidden>", "<SNAP:a b>", "<PAUSE:>",
+                                           "<SNAP:a/b>", "<SNAP:.hidden>", "<REPEAT:>", "<REPEAT:ab>", "<KP10>", "<SNAP:a b>", "<PAUSE:>",
                                            "<PAUSE:-5>", "<PAUSE:1s>", "<PAUSE:x>", "<PAUSE:inf>",
                                            "<PAUSE:nan>", "<DROP:>",
                                            "\xE4\xB8\xAD",  // a character outside the code page

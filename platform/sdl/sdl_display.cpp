@@ -186,6 +186,10 @@ void SdlDisplay::handleSystemEvent(const SDL_SysWMmsg& message) {
         x11_->noteEvent(message);
 }
 
+std::optional<bool> SdlDisplay::takeLastKeyPress() {
+    return x11_ ? x11_->takeLastKeyPress() : std::nullopt;
+}
+
 SDL_Point SdlDisplay::visibleSize(const SDL_Surface& surface) const {
     SDL_Point size{surface.w, surface.h};
     if (x11_) {

@@ -68,6 +68,9 @@ class SdlDisplay {
     std::optional<bool> waitForEvents(int timeout_ms) const;
     // A window-system event: tells when the window was destroyed from outside.
     void handleSystemEvent(const SDL_SysWMmsg& message);
+    // For a key-down event: whether the window system saw it as a fresh press (the key let
+    // go since it was last pressed); nullopt when it cannot tell. See X11Window.
+    std::optional<bool> takeLastKeyPress();
     // Desktop full screen and back. With no window manager to grant it, the window is moved
     // to the screen's corner and given the screen's size, and put back as it was.
     void toggleFullscreen();

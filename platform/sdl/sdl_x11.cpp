@@ -3,6 +3,7 @@
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -78,6 +79,7 @@ struct X11Window::Library {
     int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
                              unsigned long*, unsigned long*, unsigned char**) = nullptr;
     int (*free)(void*) = nullptr;
+    Bool (*getDetectableAutoRepeat)(Display*, Bool*) = nullptr;
 };
 
 namespace {
@@ -108,7 +110,9 @@ X11Window::X11Window() {
                           lookUp(handle, library->putBackEvent, "XPutBackEvent") &&
                           lookUp(handle, library->internAtom, "XInternAtom") &&
                           lookUp(handle, library->getWindowProperty, "XGetWindowProperty") &&
-                          lookUp(handle, library->free, "XFree");
+                          lookUp(handle, library->free, "XFree") &&
+                          lookUp(handle, library->getDetectableAutoRepeat,
+                                 "XkbGetDetectableAutoRepeat");
     if (!complete) {
         SDL_UnloadObject(handle);
         delete library;
@@ -131,6 +135,12 @@ void X11Window::attach(SDL_Window* window) {
     display_ = info.info.x11.display;
     xwindow_ = info.info.x11.window;
     errorWatch.window = xwindow_;
+    // SDL has asked for detectable auto-repeat when it opened the display; only where the
+    // server grants it do its key events tell a held key from one pressed again.
+    Bool supported = False;
+    detectableRepeat_ = library_->getDetectableAutoRepeat(static_cast<Display*>(display_),
+                                                          &supported) == True &&
+                        supported == True;
     // The window system's own events come through SDL's queue, where a destroyed window
     // can be seen.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -169,6 +179,28 @@ void X11Window::noteEvent(const SDL_SysWMmsg& message) {
     const XEvent& event = message.msg.x11.event;
     if (event.type == DestroyNotify && event.xdestroywindow.window == xwindow_)
         destroyed_ = true;
+    if (detectableRepeat_ && event.type == KeyPress)
+        keys_.press(event.xkey.keycode);
+    if (detectableRepeat_ && event.type == KeyRelease)
+        keys_.release(event.xkey.keycode);
+}
+
+std::optional<bool> X11Window::takeLastKeyPress() {
+    return keys_.takeLastPress();
+}
+
+void KeyPresses::press(unsigned keycode) {
+    const std::size_t key = keycode % down_.size();
+    last_ = !down_[key];
+    down_[key] = true;
+}
+
+void KeyPresses::release(unsigned keycode) {
+    down_[keycode % down_.size()] = false;
+}
+
+std::optional<bool> KeyPresses::takeLastPress() {
+    return std::exchange(last_, std::nullopt);
 }
 
 bool X11Window::lost() const {
