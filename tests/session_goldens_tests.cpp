@@ -22,6 +22,7 @@
 // is left out when a named snapshot of the run shows the same.
 //
 // KIFUBAN_UPDATE_GOLDENS=1 rewrites tests/sessions/NAME/ from the run instead of comparing.
+// ctest learns of a new script when the test program is next built (its tests are listed then).
 #include <gtest/gtest.h>
 
 #include <algorithm>
