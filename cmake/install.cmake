@@ -11,22 +11,27 @@ set(KIFUBAN_RELEASE_DATE "2026-12-22")
 # Where the programs find the stored games to copy into a new games folder: the source
 # tree's games/ for the programs of this build tree, else the data folder beside the
 # installed programs, else the one this prefix means.
-set(KIFUBAN_GAMES_DATADIR ${CMAKE_INSTALL_DATADIR}/kifuban/games)
+# The programs go to CMAKE_INSTALL_BINDIR and the stored games to KIFUBAN_GAMES_INSTALL_DIR,
+# each relative to the prefix or absolute; a distribution's games go to games and
+# share/games/kifuban, say.
+set(KIFUBAN_GAMES_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/kifuban/games
+  CACHE STRING "where the stored games are installed (relative to the prefix, or absolute)")
+set(KIFUBAN_GAMES_DATADIR ${KIFUBAN_GAMES_INSTALL_DIR})
+if(IS_ABSOLUTE ${KIFUBAN_GAMES_INSTALL_DIR})
+  set(KIFUBAN_GAMES_FULL_DATADIR ${KIFUBAN_GAMES_INSTALL_DIR})
+else()
+  set(KIFUBAN_GAMES_FULL_DATADIR ${CMAKE_INSTALL_PREFIX}/${KIFUBAN_GAMES_INSTALL_DIR})
+endif()
 file(RELATIVE_PATH KIFUBAN_GAMES_BESIDE_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games)
+     ${KIFUBAN_GAMES_FULL_DATADIR})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/games_folder.cpp
   TARGET_DIRECTORY kifuban-platform
   PROPERTIES COMPILE_DEFINITIONS
-    "KIFUBAN_BUILD_TREE=\"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\";KIFUBAN_SOURCE_GAMES=\"${CMAKE_SOURCE_DIR}/games\";KIFUBAN_GAMES_BESIDE_PROGRAM=\"${KIFUBAN_GAMES_BESIDE_PROGRAM}\";KIFUBAN_INSTALLED_GAMES=\"${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games\"")
+    "KIFUBAN_BUILD_TREE=\"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\";KIFUBAN_SOURCE_GAMES=\"${CMAKE_SOURCE_DIR}/games\";KIFUBAN_GAMES_BESIDE_PROGRAM=\"${KIFUBAN_GAMES_BESIDE_PROGRAM}\";KIFUBAN_INSTALLED_GAMES=\"${KIFUBAN_GAMES_FULL_DATADIR}\"")
 
 # The icon in the hicolor sizes, drawn at build time from the program's own board.
 set(KIFUBAN_ICON_SIZES 16 32 48 64 128 256)
 set(KIFUBAN_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
-add_executable(kifuban-icongen tools/icongen.cpp)
-target_include_directories(kifuban-icongen PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(kifuban-icongen PRIVATE kifuban-board PNG::PNG)
-target_compile_options(kifuban-icongen PRIVATE ${KIFUBAN_WARNINGS})
-set_target_properties(kifuban-icongen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(KIFUBAN_ICONS)
 foreach(size ${KIFUBAN_ICON_SIZES})
   list(APPEND KIFUBAN_ICONS ${KIFUBAN_ICON_DIR}/${size}x${size}/apps/kifuban.png)
@@ -44,7 +49,7 @@ set(KIFUBAN_METAINFO_FILE ${CMAKE_BINARY_DIR}/desktop/${KIFUBAN_APP_ID}.metainfo
 configure_file(data/kifuban.desktop.in ${KIFUBAN_DESKTOP_FILE} @ONLY)
 configure_file(data/kifuban.metainfo.xml.in ${KIFUBAN_METAINFO_FILE} @ONLY)
 # The manual pages name the version and where the stored games are installed.
-set(KIFUBAN_MAN_GAMES_DIR ${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games)
+set(KIFUBAN_MAN_GAMES_DIR ${KIFUBAN_GAMES_FULL_DATADIR})
 configure_file(data/man/kifuban.6.in ${CMAKE_BINARY_DIR}/man/kifuban.6 @ONLY)
 configure_file(data/man/kifuban-sgf.6.in ${CMAKE_BINARY_DIR}/man/kifuban-sgf.6 @ONLY)
 
@@ -67,7 +72,10 @@ else()
 endif()
 
 install(TARGETS kifuban kifuban-sgf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-file(GLOB KIFUBAN_STORED_GAMES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/games/PGAME*.GAM)
+set(KIFUBAN_STORED_GAMES)
+foreach(game 0 1 2 3 4 5 6 7 8 9 A B C D E F G H)
+  list(APPEND KIFUBAN_STORED_GAMES ${CMAKE_SOURCE_DIR}/games/PGAME${game}.GAM)
+endforeach()
 install(FILES ${KIFUBAN_STORED_GAMES} DESTINATION ${KIFUBAN_GAMES_DATADIR})
 install(FILES ${KIFUBAN_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KIFUBAN_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

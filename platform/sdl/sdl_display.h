@@ -17,16 +17,11 @@
 #include "platform/screen.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/wait_service.h"
+#include "platform/sdl/window_look.h"
 
 namespace kifuban::sdl {
 
 class X11Window;
-
-// How the window presents itself to the desktop: its title, and its icon (none when empty).
-struct WindowLook {
-    std::string title = "kifuban";
-    RgbaImage icon;
-};
 
 // The icon as an SDL surface (the caller frees it), or null when the image is empty or its
 // pixels do not match its size.

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 
-#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/window_look.h"
 #include "platform/services.h"
 
 namespace kifuban::sdl {
