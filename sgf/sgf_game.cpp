@@ -91,7 +91,8 @@ void readRoot(const SgfNode& root, SgfGame& game) {
     game.playerWhite = textOf(root, "PW");
     game.date = textOf(root, "DT");
     game.result = textOf(root, "RE");
-    if (const SgfProperty* own = root.find(KifubanProperty); own != nullptr && own->values.size() == 4)
+    if (const SgfProperty* own = root.find(KifubanProperty);
+        own != nullptr && own->values.size() == 4)
         game.kifubanTexts.assign(own->values.begin(), own->values.end());
 }
 

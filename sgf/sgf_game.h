@@ -19,10 +19,10 @@ struct SgfMove {
 };
 
 struct SgfGame {
-    std::string playerBlack;           // PB, UTF-8, as written
-    std::string playerWhite;           // PW
-    std::string date;                  // DT
-    std::string result;                // RE
+    std::string playerBlack;  // PB, UTF-8, as written
+    std::string playerWhite;  // PW
+    std::string date;         // DT
+    std::string result;       // RE
     // KIFUBAN[player 1][player 2][date][winner]: the texts of kifuban's own index record,
     // UTF-8, as written by its export where the standard properties cannot hold them; empty
     // when the file has none (or not four).

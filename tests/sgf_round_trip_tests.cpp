@@ -50,18 +50,17 @@ TEST_P(ExportThenImport, GivesBackTheSameIndexRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     UserGames, ExportThenImport,
-    ::testing::Values(
-        IndexCase{"Plain", "Ann", "Bob", "Mar 5, 2024", "White Resigns", true},
-        IndexCase{"ShortMonthAndHalfPoint", "Honinbo", "Shusaku", "Jun 29, 1844", "White, +0.5",
-                  false},
-        IndexCase{"GlyphsBelow32", "\x01Smile", "Arrow\x1B", "\x10 1900 \x11", "Black \x03\x03",
-                  false},
-        IndexCase{"Defaults", "", "", "", "", true},
-        IndexCase{"LatinLettersOfThePcSet", "M\x81ller", "Se\xA4or", "1999", "Black, +3 pts",
-                  true},
-        IndexCase{"LongTextsCutToTheirFields", "Maximilian Longname", "Bartholomew Q",
-                  "Sept 11, 1987 (round 2)", "White, +11.5 points", true},
-        IndexCase{"EscapedCharacters", "A]b\\c", "[x]", "1 ] 2", "W+]", true}),
+    ::testing::Values(IndexCase{"Plain", "Ann", "Bob", "Mar 5, 2024", "White Resigns", true},
+                      IndexCase{"ShortMonthAndHalfPoint", "Honinbo", "Shusaku", "Jun 29, 1844",
+                                "White, +0.5", false},
+                      IndexCase{"GlyphsBelow32", "\x01Smile", "Arrow\x1B", "\x10 1900 \x11",
+                                "Black \x03\x03", false},
+                      IndexCase{"Defaults", "", "", "", "", true},
+                      IndexCase{"LatinLettersOfThePcSet", "M\x81ller", "Se\xA4or", "1999",
+                                "Black, +3 pts", true},
+                      IndexCase{"LongTextsCutToTheirFields", "Maximilian Longname", "Bartholomew Q",
+                                "Sept 11, 1987 (round 2)", "White, +11.5 points", true},
+                      IndexCase{"EscapedCharacters", "A]b\\c", "[x]", "1 ] 2", "W+]", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ExportedTexts, AStandardPropertyEditedElsewhereWinsOverTheKeptText) {
@@ -87,7 +86,8 @@ TEST(CollectionWithoutANode, IsRefusedInOneLineAndNothingIsWritten) {
     for (const char* text : {"((;))", "(();)", "( (;B[pd]))", "(()(;))"}) {
         const TempDir dir;
         const auto sgf = dir.write("c.sgf", text);
-        const auto converted = runSgf({"convert", sgf.string(), "-o", (dir.path() / "C.GAM").string()});
+        const auto converted =
+            runSgf({"convert", sgf.string(), "-o", (dir.path() / "C.GAM").string()});
         EXPECT_EQ(converted.status, 1) << text;
         EXPECT_EQ(converted.err, sgf.string() +
                                      ":1:1: a game tree with no node of its own (\"((...))\"): "

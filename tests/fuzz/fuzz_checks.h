@@ -175,7 +175,10 @@ inline std::string checkGameFile(std::string_view bytes) {
     const GameInfo info{
         "Honinb\xC5\x8D ]Sh\xC5\xAB"
         "saku\\",
-        "Ota [Yuzo]", "1853-11-17", "W+R", {}};
+        "Ota [Yuzo]",
+        "1853-11-17",
+        "W+R",
+        {}};
     const std::string sgf = recordsToSgf(reading.records, info);
     SgfGame game;
     std::vector<MoveRecord> back;
