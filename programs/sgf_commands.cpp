@@ -51,7 +51,8 @@ constexpr const char* ConvertHelp =
     "ending (DIR/PGAME1.GAM for PGAME1.sgf); a file that is refused is named in one line and\n"
     "the others are still converted, and the exit status is then 1.\n"
     "GAME.sgf may have at most 4 MiB; a larger file, or one that is not a regular file (a\n"
-    "device, a FIFO), is refused.\n";
+    "device, a FIFO), is refused, and so is a game whose move file would pass the 1 MiB\n"
+    "that check and export read (149796 records).\n";
 
 constexpr const char* ImportHelp =
     "usage: kifuban-sgf import GAME.sgf... [--dir DIR]\n"
@@ -63,7 +64,8 @@ constexpr const char* ImportHelp =
     "be read is named in one line and skipped. When all 14 slots are used, the games not\n"
     "yet imported are named in one line and nothing more is changed. The exit status is 1\n"
     "when any game was not imported.\n"
-    "GAME.sgf may have at most 4 MiB, and must be a regular file.\n";
+    "GAME.sgf may have at most 4 MiB, and must be a regular file; a game whose move file\n"
+    "would pass 1 MiB (149796 records) is refused.\n";
 
 constexpr const char* ExportHelp =
     "usage: kifuban-sgf export FILE.GAM [-o OUT.sgf]\n"

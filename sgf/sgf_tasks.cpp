@@ -101,6 +101,15 @@ ConvertedGame convertSgfFile(const std::string& path) {
     } catch (const SgfError& e) {
         throw FatalError(placeText(path, e.where()) + ": " + e.what());
     }
+    // What the tools write, they read back: a move file that check and export would refuse
+    // is not written.
+    if (converted.records.size() > GameFileRecordLimit) {
+        throw FatalError(path + ": too long: its game move file would have " +
+                         std::to_string(converted.records.size()) + " records (" +
+                         std::to_string(converted.records.size() * MoveRecordLength) +
+                         " bytes); a game move file may have at most " +
+                         std::to_string(GameFileRecordLimit) + " (1 MiB)");
+    }
     return converted;
 }
 
