@@ -4,7 +4,7 @@
 #  - A refused key held for 2 s at the main menu: at most one buzz starts after the release.
 #  - "+" held through the end of a stored game, then ESC: the result panel closes (the
 #    catalogue shows again) within a second.
-#  - One key typed twenty times at 10 ms intervals: twenty buzzes.
+#  - One key typed twenty times at 1 ms intervals: twenty buzzes.
 # The sound is captured with SDL's disk driver; the capture's length when the key is let go
 # tells which buzzes started after the release.
 # Usage: held_keys.sh BUILD_DIR SOURCE_DIR   (exit 77: Xvfb or the X tools are missing)
@@ -87,10 +87,11 @@ end_from_main_menu
 refused=$(buzz_starts | wc -l)
 [ "$refused" -ge 1 ] || fail "no refused \"+\" on the result panel: the game did not reach its end"
 
-# 3. Twenty presses of one key at 10 ms intervals.
+# 3. Twenty presses of one key at 1 ms intervals: each release and the next press come
+# closer than SDL's own guess at a repeat allows, and still each press is a key.
 start_kifuban
 reach_main_menu
-xdotool type --delay 10 xxxxxxxxxxxxxxxxxxxx
+xdotool type --delay 1 xxxxxxxxxxxxxxxxxxxx
 # Twenty buzzes of about half a second each.
 sleep 11
 end_from_main_menu

@@ -75,6 +75,7 @@ wait_for_records 1 || fail "no first stone after the keypad's 6 and 2 with Num L
 xdotool key Num_Lock
 xdotool key KP_Right KP_Prior KP_Down Return
 wait_for_records 2 || fail "no second stone after the keypad's 6, 9 and 2 with Num Lock on"
+[ "$(tail -c 7 "$work/UGAME1.GAM" | head -c 1)" = W ] || fail "the keypad's 9 ended the game"
 xdotool key Num_Lock
 xdotool key KP_Right
 xdotool keydown Return
