@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "platform/outside_text.h"
 #include "platform/headless/runner.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
@@ -12,6 +13,8 @@
 #include "programs/program_entry.h"
 
 int main(int argc, char** argv) {
+    // Messages may quote a file's bytes or name: nothing of them reaches the terminal raw.
+    const kifuban::EscapedMessages escaped(std::cerr);
     kifuban::installFileFaultHookFromEnvironment();  // tests only
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const kifuban::HeadlessCommand command = kifuban::splitHeadlessCommand(args);

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/outside_text.h"
 #include "platform/games_folder.h"
 #include "platform/stop.h"
 #include "records/add_user_game.h"
@@ -408,9 +409,10 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-// A text of the list: as the file gives it, "-" when it gives none.
+// A text of the list: as the file gives it (its control bytes escaped, a tab among them, so
+// that a name neither commands the terminal nor adds a column), "-" when it gives none.
 std::string listed(const std::string& text) {
-    return text.empty() ? "-" : text;
+    return text.empty() ? "-" : escapeOutsideBytes(text);
 }
 
 int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -452,11 +454,14 @@ int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
                 }
                 const SgfGame& g = converted.game;
                 const std::string moves = std::to_string(g.moves.size());
+                const std::string file = escapeOutsideBytes(path);
                 if (a.tsv) {
-                    lines += path + "\t" + std::to_string(k + 1) + "\t" + g.playerBlack + "\t" +
-                             g.playerWhite + "\t" + g.date + "\t" + g.result + "\t" + moves + "\n";
+                    lines += file + "\t" + std::to_string(k + 1) + "\t" +
+                             escapeOutsideBytes(g.playerBlack) + "\t" +
+                             escapeOutsideBytes(g.playerWhite) + "\t" + escapeOutsideBytes(g.date) +
+                             "\t" + escapeOutsideBytes(g.result) + "\t" + moves + "\n";
                 } else {
-                    lines += path + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
+                    lines += file + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
                              " vs " + listed(g.playerWhite) + ", " + listed(g.date) + ", " +
                              listed(g.result) + ", " + moves + " moves\n";
                 }

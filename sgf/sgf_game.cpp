@@ -324,6 +324,8 @@ void readGameInformation(const SgfNode& root, SgfGame& game) {
 }
 
 SgfGame readSgfGame(std::string_view bytes) {
+    if (!looksLikeSgf(bytes))
+        throw SgfError(NoPlace, "not an SGF file");
     std::vector<std::string> notes;
     DecodedSgfText text = decodeSgfBytes(bytes, notes);
     SgfGame game = readSgfGameText(text.utf8, std::move(text.encoding));

@@ -83,6 +83,12 @@ struct SgfCollection {
 // Time and memory grow in proportion to the text, whatever it holds.
 SgfCollection parseSgf(std::string_view text);
 
+// False for a file that is plainly something else (a picture, an archive): binary bytes
+// (control codes other than blanks and line ends) before its first game tree, "(" and ";",
+// or anywhere when it has none. Such a file is refused as "not an SGF file" rather than
+// with a parse error at some byte deep inside it.
+bool looksLikeSgf(std::string_view bytes);
+
 // The main line of game `game`: its root and then the first child at every node. Sets
 // `hadVariations` when some node on the way has more than one child.
 std::vector<const SgfNode*> mainLine(const SgfCollection& collection, std::size_t game,

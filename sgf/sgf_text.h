@@ -42,7 +42,8 @@ std::string utf8ToCp437(std::string_view utf8);
 std::string trimmed(std::string_view text);
 
 // A text from the file as a message shows it: whole up to 24 bytes, else its start (cut
-// between characters) and "...", so that a huge value still gives a one-line message.
+// between characters) and "...", so that a huge value still gives a one-line message; its
+// control bytes and bytes that are not UTF-8 as \xNN (escapeOutsideBytes).
 std::string shortened(std::string_view text);
 
 // A byte as messages name it: "x" in quotes for a visible ASCII character, else "byte 200".

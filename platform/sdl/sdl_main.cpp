@@ -2,14 +2,18 @@
 #include "platform/sdl/sdl_main.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "platform/outside_text.h"
 #include "platform/record_files.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_display.h"
@@ -44,6 +48,18 @@ struct SdlLibrary {
 
 }  // namespace
 
+void reportFailure(std::ostream& err, const std::string& line) {
+    const std::string shown = escapeOutsideBytes(line);
+    err << shown << std::endl;
+    if (isatty(STDERR_FILENO) == 1)
+        return;
+    if (const char* log = std::getenv("KIFUBAN_TEST_MESSAGE_BOX_LOG"); log != nullptr && *log) {
+        std::ofstream(log, std::ios::app) << shown << "\n";
+    }
+    // Without a display the box fails at once; the line on standard error is all there is.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "kifuban", shown.c_str(), nullptr);
+}
+
 int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream& err,
            const ProgramEntry& entry, const WindowLook& look) {
     const SdlLibrary library;
@@ -51,7 +67,7 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
     try {
         display.emplace(look);
     } catch (const FatalError& e) {
-        err << "kifuban: " << e.what() << "\n";
+        reportFailure(err, std::string("kifuban: ") + e.what());
         return 1;
     }
     Screen screen;
@@ -92,7 +108,7 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
         files.closeAllFiles();
         // The display is given back before the report, so that it can be read.
         display->close();
-        err << "kifuban: " << e.what() << "\n";
+        reportFailure(err, std::string("kifuban: ") + e.what());
         return 1;
     }
     files.closeAllFiles();
