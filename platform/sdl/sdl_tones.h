@@ -43,7 +43,9 @@ class SdlTones : public ToneGenerator, public TimedWork {
     // for); playOut() then returns at once.
     void cutShort();
 
-    // The idle device's closing: due IdleDeviceHold after the last tone has been heard.
+    // How long a silent device stays open (IdleDeviceHold unless set); tests shorten it.
+    void setIdleHold(Clock::duration hold);
+    // The idle device's closing: due the idle hold after the last tone has been heard.
     Clock::time_point dueTime() const override;
     void runDue() override;
 
@@ -64,7 +66,7 @@ class SdlTones : public ToneGenerator, public TimedWork {
     // With sound, opens the device again if it was closed, or falls back to the clock when
     // it no longer opens. Without the lock.
     void ensureDevice();
-    // Sets when the idle device is to close: IdleDeviceHold after the queued tones end.
+    // Sets when the idle device is to close: the idle hold after the queued tones end.
     // Needs the lock.
     void planClose();
     // Moves the clock-driven schedule up to now (no device only). Needs the lock.
@@ -89,6 +91,7 @@ class SdlTones : public ToneGenerator, public TimedWork {
     std::int64_t clockStartPosition_ = 0;
     // Program thread only.
     Clock::time_point closeDue_ = Clock::time_point::max();
+    Clock::duration idleHold_ = IdleDeviceHold;
 
     std::mutex mutex_;
     std::condition_variable advanced_;  // the callback moved the synth on
