@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProChoice{"a", "PGAMEA.GAM"}, ProChoice{"A", "PGAMEA.GAM"},
                       ProChoice{"h", "PGAMEH.GAM"}, ProChoice{"E", "PGAMEE.GAM"},
                       ProChoice{"9", "PGAME9.GAM"}),
-    [](const auto& param) { return test_support::nameOfText(param.param.keys, param.index); });
+    [](const auto& param) { return test_support::nameOfText(param.param.keys); });
 
 TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
     TempDir games;
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SlotChoice{"1", 1, "UGAME1.GAM"}, SlotChoice{"9", 9, "UGAME9.GAM"},
                       SlotChoice{"0", 10, "UGAME0.GAM"}, SlotChoice{"a", 11, "UGAMEA.GAM"},
                       SlotChoice{"B", 12, "UGAMEB.GAM"}, SlotChoice{"d", 14, "UGAMED.GAM"}),
-    [](const auto& param) { return test_support::nameOfText(param.param.key, param.index); });
+    [](const auto& param) { return test_support::nameOfText(param.param.key); });
 
 class UserGameMenuRefuses : public ::testing::TestWithParam<const char*> {};
 

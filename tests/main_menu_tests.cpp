@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuChoices,
                                            ChoiceCase{"3", {570, 615, 32000}},
                                            ChoiceCase{"<ESC>", {200, 5000, 1000, 2100, 5000}}),
                          [](const auto& param) {
-                             return test_support::nameOfText(param.param.keys, param.index);
+                             return test_support::nameOfText(param.param.keys);
                          });
 
 TEST(MainMenuKeys, EscClacksWithItsPauseAndLeavesTheMenu) {

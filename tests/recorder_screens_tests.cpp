@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandicapCase{"+3", std::nullopt}, HandicapCase{",5", std::nullopt},
                       HandicapCase{" ,5", std::nullopt}, HandicapCase{"a3", std::nullopt}),
     [](const ::testing::TestParamInfo<HandicapCase>& answer) {
-        return test_support::nameOfText(answer.param.answer, answer.index);
+        return test_support::nameOfText(answer.param.answer);
     });
 
 // ---- HandicapPattern -----------------------------------------------------------------
