@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/file_faults.h"
-#include "platform/outside_text.h"
 #include "platform/headless/runner.h"
+#include "platform/outside_text.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
 #include "programs/open_sgf.h"

@@ -16,9 +16,9 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/outside_text.h"
 #include "platform/games_folder.h"
 #include "platform/image_files.h"
+#include "platform/outside_text.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/stop.h"
 #include "programs/replay_pictures.h"

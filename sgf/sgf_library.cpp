@@ -180,8 +180,7 @@ ConvertedGame convertSgfFileGame(const std::string& path, const SgfFileGames& fi
     } catch (const SgfError& e) {
         const SgfPosition at = e.where();
         throw FatalError(escapeOutsideBytes(path) + ":" + std::to_string(at.line) + ":" +
-                         std::to_string(at.column) +
-                         ": " + e.what());
+                         std::to_string(at.column) + ": " + e.what());
     }
     std::vector<SgfWarning> warnings;
     for (const std::string& note : file.notes)

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedKeyCase{"<F10>", {0, 68}}, NamedKeyCase{"<LT>", {'<', 0}},
                       NamedKeyCase{"a", {'a', 0}}, NamedKeyCase{">", {'>', 0}},
                       NamedKeyCase{" ", {' ', 0}}, NamedKeyCase{"\t", {9, 0}},
-                      NamedKeyCase{"\xC3\xA9", {130, 0}},     // é
+                      NamedKeyCase{"\xC3\xA9", {130, 0}},      // é
                       NamedKeyCase{"\xE2\x96\x88", {219, 0}},  // █
                       NamedKeyCase{"<KP8>", {'8', 0, false, true}},
                       NamedKeyCase{"<KP0>", {'0', 0, false, true}},

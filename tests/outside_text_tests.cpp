@@ -32,13 +32,15 @@ TEST(EscapeOutsideBytes, ControlsAndBrokenUtf8BecomeHexAndTheRestStays) {
         {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
         {"\x7F", "\\x7F"},
         {"caf\xC3\xA9 \xE2\x96\x88 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x96\x88 \xF0\x9F\x98\x80"},
-        {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},  // CSI as a C1 control in UTF-8
-        {"\xC2\xA0", "\xC2\xA0"},            // no-break space: a character, kept
+        {"\xC2\x9B"
+         "31m",
+         "\\xC2\\x9B31m"},         // CSI as a C1 control in UTF-8
+        {"\xC2\xA0", "\xC2\xA0"},  // no-break space: a character, kept
         {"\xFF\xFE", "\\xFF\\xFE"},
-        {"\xC3", "\\xC3"},                    // cut short at the end
-        {"\xC3(", "\\xC3("},                  // cut short by a plain byte
-        {"\xC0\xAF", "\\xC0\\xAF"},           // overlong "/"
-        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+        {"\xC3", "\\xC3"},                             // cut short at the end
+        {"\xC3(", "\\xC3("},                           // cut short by a plain byte
+        {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong "/"
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
         {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
         {"\x80 stray", "\\x80 stray"},
     };
@@ -111,7 +113,8 @@ TEST_P(HostileBytes, EveryMessageShowsThemEscaped) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"convert", path, "-o", out},
           std::vector<std::string>{"import", path, "--dir", (dir.path() / "games").string()},
-          std::vector<std::string>{"list", path}, std::vector<std::string>{"list", "--tsv", path}}) {
+          std::vector<std::string>{"list", path},
+          std::vector<std::string>{"list", "--tsv", path}}) {
         const test_support::SgfCommandRun run = test_support::runSgf(args);
         EXPECT_TRUE(safeForATerminal(run.err)) << args[0] << ": " << escapeOutsideBytes(run.err);
         EXPECT_TRUE(safeForATerminal(run.out)) << args[0] << ": " << escapeOutsideBytes(run.out);

@@ -367,9 +367,9 @@ TEST(RecorderGames, KeypadArrowsMoveAndKeypadNineNeverEndsTheGame) {
 
 TEST(RecorderGames, AHeldEnterOrEEntersOneRecordAndHeldArrowsRepeat) {
     TempDir games;
-    ScreenRun run = record(games, noHandicap() + "<ENTER>" + times(10, "<REPEAT:ENTER>") +
-                                      "<RIGHT>" + times(3, "<REPEAT:RIGHT>") + "E" +
-                                      times(10, "<REPEAT:E>") + "<ENTER>");
+    ScreenRun run =
+        record(games, noHandicap() + "<ENTER>" + times(10, "<REPEAT:ENTER>") + "<RIGHT>" +
+                          times(3, "<REPEAT:RIGHT>") + "E" + times(10, "<REPEAT:E>") + "<ENTER>");
     EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009", "E1409", "W1409"}));
     EXPECT_EQ(entryCues(run), (Cues{"Clack"}));  // no refusal for the repeats
 }

@@ -233,7 +233,7 @@ TEST_F(SdlKeyboardTest, RepeatsAndKeypadCharactersAreMarked) {
     pushText("8");
     pushKeyDown(SDLK_8);
     pushText("8");
-    pushKeyDown(SDLK_KP_9, KMOD_NONE);  // Num Lock off: PgUp
+    pushKeyDown(SDLK_KP_9, KMOD_NONE);    // Num Lock off: PgUp
     pushKeyDown(SDLK_KP_6, KMOD_LSHIFT);  // Num Lock off, Shift: the arrow, not its digit too
     pushText("6");
     pushKeyDown(SDLK_KP_MINUS, KMOD_NUM);

@@ -338,8 +338,11 @@ TEST(NotAnSgfFile, BinaryBeforeTheFirstGameOrWithoutAnyIsRefusedAsSuch) {
     };
     const Case cases[] = {
         {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR(;x", 20), false},  // a picture
-        {std::string("PK\x03\x04\x14\0\0\0", 8), false},                // an archive
-        {std::string("\x7F" "ELF\x02\x01\x01\0", 8), false},
+        {std::string("PK\x03\x04\x14\0\0\0", 8), false},               // an archive
+        {std::string("\x7F"
+                     "ELF\x02\x01\x01\0",
+                     8),
+         false},
         {"\x1B[2J(;GM[1];B[aa])", false},  // escapes before the game
         {"(;GM[1];B[aa])", true},
         {"From: a@b\r\nSubject: game\r\n\f\t\v(;GM[1];B[aa])", true},

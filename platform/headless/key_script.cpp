@@ -26,8 +26,7 @@ const std::map<std::string, Key, std::less<>>& namedKeys() {
         }
         // The keypad's digits as they type with Num Lock on.
         for (int d = 0; d <= 9; ++d) {
-            k["KP" + std::to_string(d)] =
-                Key{static_cast<std::uint8_t>('0' + d), 0, false, true};
+            k["KP" + std::to_string(d)] = Key{static_cast<std::uint8_t>('0' + d), 0, false, true};
         }
         return k;
     }();

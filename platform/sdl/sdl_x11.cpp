@@ -101,18 +101,18 @@ X11Window::X11Window() {
         return;  // no X library, so no X display either
     }
     auto* library = new Library{handle};
-    const bool complete = lookUp(handle, library->getWindowAttributes, "XGetWindowAttributes") &&
-                          lookUp(handle, library->setErrorHandler, "XSetErrorHandler") &&
-                          lookUp(handle, library->sync, "XSync") &&
-                          lookUp(handle, library->eventsQueued, "XEventsQueued") &&
-                          lookUp(handle, library->flush, "XFlush") &&
-                          lookUp(handle, library->setIoErrorHandler, "XSetIOErrorHandler") &&
-                          lookUp(handle, library->putBackEvent, "XPutBackEvent") &&
-                          lookUp(handle, library->internAtom, "XInternAtom") &&
-                          lookUp(handle, library->getWindowProperty, "XGetWindowProperty") &&
-                          lookUp(handle, library->free, "XFree") &&
-                          lookUp(handle, library->getDetectableAutoRepeat,
-                                 "XkbGetDetectableAutoRepeat");
+    const bool complete =
+        lookUp(handle, library->getWindowAttributes, "XGetWindowAttributes") &&
+        lookUp(handle, library->setErrorHandler, "XSetErrorHandler") &&
+        lookUp(handle, library->sync, "XSync") &&
+        lookUp(handle, library->eventsQueued, "XEventsQueued") &&
+        lookUp(handle, library->flush, "XFlush") &&
+        lookUp(handle, library->setIoErrorHandler, "XSetIOErrorHandler") &&
+        lookUp(handle, library->putBackEvent, "XPutBackEvent") &&
+        lookUp(handle, library->internAtom, "XInternAtom") &&
+        lookUp(handle, library->getWindowProperty, "XGetWindowProperty") &&
+        lookUp(handle, library->free, "XFree") &&
+        lookUp(handle, library->getDetectableAutoRepeat, "XkbGetDetectableAutoRepeat");
     if (!complete) {
         SDL_UnloadObject(handle);
         delete library;
@@ -138,9 +138,9 @@ void X11Window::attach(SDL_Window* window) {
     // SDL has asked for detectable auto-repeat when it opened the display; only where the
     // server grants it do its key events tell a held key from one pressed again.
     Bool supported = False;
-    detectableRepeat_ = library_->getDetectableAutoRepeat(static_cast<Display*>(display_),
-                                                          &supported) == True &&
-                        supported == True;
+    detectableRepeat_ =
+        library_->getDetectableAutoRepeat(static_cast<Display*>(display_), &supported) == True &&
+        supported == True;
     // The window system's own events come through SDL's queue, where a destroyed window
     // can be seen.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
