@@ -27,6 +27,7 @@
 #include "records/whole_file.h"
 #include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 
@@ -437,7 +438,7 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         for (const RecordFinding& f : check.findings)
             out << path << ": record " << f.record << ": " << f.message << "\n";
         if (check.findings.empty()) {
-            out << path << ": ok, " << check.records.size() << " records ("
+            out << path << ": ok, " << counted(check.records.size(), "record", "records") << " ("
                 << recordSummary(check.records) << ")\n";
         } else {
             status = 1;
@@ -500,7 +501,8 @@ int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
                 } else {
                     lines += file + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
                              " vs " + listed(g.playerWhite) + ", " + listed(g.date) + ", " +
-                             listed(g.result) + ", " + moves + " moves\n";
+                             listed(g.result) + ", " + counted(g.moves.size(), "move", "moves") +
+                             "\n";
                 }
             }
             out << lines;

@@ -134,10 +134,10 @@ std::string recordSummary(const std::vector<MoveRecord>& records) {
         erased += r.kind == kind::Erase;
         handicap += r.kind == kind::Handicap;
     }
-    std::string text =
-        std::to_string(moves) + " moves, " + std::to_string(erased) + " stones taken off";
+    std::string text = counted(moves, "move", "moves") + ", " +
+                       counted(erased, "stone taken off", "stones taken off");
     if (handicap > 0)
-        text += ", " + std::to_string(handicap) + " handicap stones";
+        text += ", " + counted(handicap, "handicap stone", "handicap stones");
     return text;
 }
 

@@ -341,6 +341,10 @@ std::string shortened(std::string_view text) {
     return escapeOutsideBytes(text.substr(0, cut)) + "...";
 }
 
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string describeByte(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (u >= 0x21 && u < 0x7F)

@@ -46,6 +46,9 @@ std::string trimmed(std::string_view text);
 // control bytes and bytes that are not UTF-8 as \xNN (escapeOutsideBytes).
 std::string shortened(std::string_view text);
 
+// A count with its noun, singular for one: "1 move", "2 moves", "0 stones taken off".
+std::string counted(std::size_t n, std::string_view one, std::string_view many);
+
 // A byte as messages name it: "x" in quotes for a visible ASCII character, else "byte 200".
 std::string describeByte(char c);
 

@@ -25,18 +25,6 @@ touch "$work/plain-file"
 mkdir -p "$work/broken" "$work/broken/UFILE.GAM"
 cp "$here/../../games/"PGAME*.GAM "$work/broken/" 2>/dev/null || true
 
-# The message box on the screen, if any: a dialog window named "kifuban".
-message_box() {
-    local w
-    for w in $(xwininfo -root -children 2>/dev/null | awk '/"kifuban"/ { print $1 }'); do
-        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
-            xwininfo -id "$w" 2>/dev/null | grep -q IsViewable; then
-            echo "$w"
-            return
-        fi
-    done
-}
-
 # Runs kifuban with the arguments given, standard error into a file (no terminal), waits
 # for its message box, checks that the box says the one line of standard error (which must
 # contain $expect), presses Enter on it and wants status 1. $keys: keys for the program's
@@ -72,9 +60,7 @@ expect_box() {
     case "$line" in *"$expect"*) ;; *) fail "the line '$line' does not say '$expect'" ;; esac
     LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/err.txt" && fail "a control byte went out raw for $*"
     kill -0 "$pid" 2>/dev/null || fail "the program ended without waiting on its box ($*)"
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --window "$box" Return 2>/dev/null
-    xdotool key Return
+    answer_message_box || fail "the box did not take Enter ($*)"
     wait_for_exit 50 || { kill "$pid"; fail "the program did not end once its box was answered ($*)"; }
     wait "$pid"
     status=$?

@@ -8,7 +8,7 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/
 # Skips (exit 77) unless the X tools are there.
 require_x_tools() {
     local tool
-    for tool in xvfb-run xdotool import convert; do
+    for tool in xvfb-run xdotool import convert xprop xwininfo; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIP: $tool is not installed"
             exit 77
@@ -142,4 +142,32 @@ answer_details_to_move_entry() {
     sleep 0.2
     xdotool key z
     sleep "$pause"
+}
+
+# The program's message box on the screen, if any: a dialog window named "kifuban" (SDL gives
+# the name in a type of its own, which xdotool's search cannot read).
+message_box() {
+    local w
+    for w in $(xwininfo -root -children 2>/dev/null | awk '/"kifuban"/ { print $1 }'); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+            xwininfo -id "$w" 2>/dev/null | grep -q IsViewable; then
+            echo "$w"
+            return
+        fi
+    done
+}
+
+# Waits up to ten seconds for the message box that a failure shows when standard error is
+# no terminal (as in these scripts), and answers it with Enter; false when none came.
+answer_message_box() {
+    local i box=""
+    for ((i = 0; i < 100; i++)); do
+        box=$(message_box)
+        [ -n "$box" ] && break
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -n "$box" ] || return 1
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
 }
