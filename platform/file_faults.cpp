@@ -35,6 +35,8 @@ bool installFileFaultHookFromEnvironment() {
     const int error = name == "ENOSPC"   ? ENOSPC
                       : name == "EIO"    ? EIO
                       : name == "EACCES" ? EACCES
+                      : name == "EROFS"  ? EROFS
+                      : name == "EPERM"  ? EPERM
                                          : 0;
     if (error == 0)
         return false;

@@ -27,9 +27,9 @@ struct FileFaultHook {
 void installFileFaultHook(FileFaultHook* hook);
 
 // For the tests that run kifuban-headless or kifuban-sgf as a child process: when
-// KIFUBAN_TEST_FILE_FAULT is "N:ERROR" (N from 1; ERROR one of ENOSPC, EIO, EACCES), installs
-// a hook for the whole run that fails the Nth operation with it. Returns false, and installs
-// nothing, when the variable is absent or not of that form.
+// KIFUBAN_TEST_FILE_FAULT is "N:ERROR" (N from 1; ERROR one of ENOSPC, EIO, EACCES, EROFS,
+// EPERM), installs a hook for the whole run that fails the Nth operation with it. Returns
+// false, and installs nothing, when the variable is absent or not of that form.
 bool installFileFaultHookFromEnvironment();
 
 // Consulted by the services before each operation: 0 to go ahead, else the error number the

@@ -45,6 +45,7 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     // Created here or found: a new file's name is only safe on the disk once its folder is
     // synced, which synced writes do.
     bool created = false;
+    createRefused_ = 0;
     int fd = faultable(FileOperation::Open, name,
                        [&] { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); });
     if (fd < 0 && errno == ENOENT) {
@@ -52,6 +53,8 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
             return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         });
         created = fd >= 0;
+        if (fd < 0)
+            createRefused_ = errno;
         if (fd < 0 && errno == EEXIST) {  // a link to a missing file, or one made meanwhile
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
             created = fd >= 0;
@@ -92,6 +95,21 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     open_[number] = OpenFile{fd, recordLength, std::string(name), regular, writeRefused};
     if (created && syncedWrites_)
         syncToDisk(open_[number]);
+}
+
+bool RecordFiles::openRecordFileOrHoldEmpty(int number, std::string_view name,
+                                            std::size_t recordLength) {
+    try {
+        openRecordFile(number, name, recordLength);
+    } catch (const FatalError&) {
+        const int refused = createRefused_;
+        const bool readOnly = refused == EROFS || refused == EACCES || refused == EPERM;
+        if (!readOnly || testOpen(name) != file_error::FileNotFound)
+            throw;
+        holdInMemory(std::string(name), std::string());
+        openRecordFile(number, name, recordLength);
+    }
+    return open_.at(number).memory == nullptr;
 }
 
 void RecordFiles::setSyncedWrites(bool on) {

@@ -23,6 +23,14 @@ void RecordNewGame(Program& program) {
     screen.clearScreen();
     screen.setTextMode(80);
     loadUserIndex(program.index, program.files);
+    if (!program.index.onDisk) {
+        // A read-only folder: its games replay, but nothing recorded could be kept.
+        ReadOnlyFolderScreen(program);
+        readKey(program.keyboard);
+        closeUserIndex(program.files);
+        play(program.tones, LeaveCue);
+        return;
+    }
     if (program.index.firstFreeSlot == 0) {
         LimitScreen(program);
         readKey(program.keyboard);
