@@ -2,6 +2,7 @@
 // colours of stones put back, sounds, the end of a game and the failure screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -217,6 +218,31 @@ TEST(ReplayBackup, CapturesComeBackOppositeToTheirMoverWhenColoursDoNotAlternate
     EXPECT_EQ(cellText(run.screen(), 7, 67, 3), " 0 ");
     EXPECT_EQ(cellText(run.screen(), 7, 75, 3), " 0 ");
     EXPECT_EQ(picture, storedGame(games, "1++").screen().picture());
+}
+
+// A damaged or crafted file: one move followed by 10,000 captures of one point. The third
+// "-" puts all of them back and is then refused at the game's first move; every step reads
+// the records it touches once (the step functions' own test counts the reads), so the whole
+// run takes a fraction of a second where it once took many.
+TEST(ReplayBackup, ManyCapturesOfOneMoveArePutBackInOneStep) {
+    TempDir games;
+    std::string bytes = gameBytes({"B0101"});
+    for (int k = 0; k < 10'000; ++k)
+        bytes += gameBytes({"E0202"});
+    games.write("PGAME1.GAM", bytes + gameBytes({"W0303", "B0606", "9    "}));
+    ScreenRun run = storedGame(games, "1++---");
+    const Picture& picture = run.screen().picture();
+    EXPECT_EQ(pointShows(picture, 1, 1), PointShows::BlackStone);
+    EXPECT_EQ(pointShows(picture, 2, 2), PointShows::WhiteStone);
+    EXPECT_EQ(pointShows(picture, 3, 3), PointShows::Empty);
+    EXPECT_EQ(pointShows(picture, 6, 6), PointShows::Empty);
+    EXPECT_EQ(cellText(run.screen(), 7, 67, 3), " 0 ");
+    EXPECT_EQ(run.session().game.recordNumber, 1);
+    EXPECT_EQ(run.session().game.moveNumber, 2);
+    const Cues cues = run.cues();
+    ASSERT_FALSE(cues.empty());
+    EXPECT_EQ(cues.back(), "Reject");
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "Clack"), 10'000);
 }
 
 TEST(ReplaySound, StoneClicksOnlyForMovesWithoutCapturesAndStaysOnForTheNextGame) {
