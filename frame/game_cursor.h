@@ -12,7 +12,11 @@
 
 namespace kifuban {
 
-// Where a game stands.
+// Where a game stands. A cursor belongs to one game and goes from one value to the next only
+// through a step function given that game's records: a backup takes the forward steps back
+// in the reverse order they were made, a cancel the recorder's entries likewise, each
+// leaving the cursor the step before it had (apart from backupCount and lastStoneColour, as
+// said below).
 //
 // - recordNumber is the number of currentRecord among the game's records, counted from 1; 0
 //   before the first record is read (or written). In the replay currentRecord is the last
@@ -28,7 +32,7 @@ namespace kifuban {
 //   "-" the captures taken back belong to the move last shown, on later ones to the move in
 //   front of the one just taken back.
 // - lastStoneColour is the colour of the last "B" or "W" record located, going forward or
-//   taken back (a handicap stone counts as black). None until the first stone of the run: it
+//   taken back (a handicap stone counts as black). Empty until the first stone of the run: it
 //   carries over from one game to the next (BetweenGames), so that a game that begins with
 //   captures counts them as the previous game would have.
 struct GameCursor {
@@ -43,7 +47,7 @@ struct GameCursor {
 };
 
 // What a step shows, in the order it is to be shown.
-struct PointChange {  // the point now shows this stone, or the empty point for none
+struct PointChange {  // the point now shows this stone, or the empty point
     BoardPoint point;
     Stone stone = Stone::Empty;
     bool operator==(const PointChange&) const = default;
@@ -61,11 +65,11 @@ enum class GameCue { Stone, Clack, Reject };
 using ShowStep = std::variant<PointChange, CapturesShow, MoveNumberShow, GameCue>;
 using Shown = std::vector<ShowStep>;
 
-// The stone a record puts on its point (none for every kind but "B" and "W", which erase or
-// blank it); a "B" or "W" record becomes the cursor's lastStoneColour.
+// The stone a record puts on its point: black or white for "B" and "W", whose colour becomes
+// the cursor's lastStoneColour; Empty for every other kind, which leaves the point empty.
 Stone locateRecord(const MoveRecord& record, GameCursor& cursor);
-// An "E" record's capture: one more for the player of lastStoneColour (none before the first
-// stone of the run), then the counts shown.
+// An "E" record's capture: one more for the player of lastStoneColour (nobody's before the
+// first stone of the run), then the counts shown.
 void countCapture(GameCursor& cursor, Shown& shown);
 
 }  // namespace kifuban

@@ -12,7 +12,7 @@
 
 namespace kifuban {
 
-// What the recorder has shown and written: the stone (or none) on every point of the board,
+// What the recorder has shown and written: the stone (or Empty) on every point of the board,
 // and every record written with what its point showed before it, one entry per record, in
 // order (so entries.size() is the cursor's recordNumber).
 class RecorderMemory {
@@ -50,7 +50,7 @@ struct EntryStep {
 // moved.
 EntryStep placeHandicapStone(GameCursor cursor, RecorderMemory memory, BoardPoint point);
 
-// Enter at the point: a stone of the colour after lastStoneColour ("B" after white or none,
+// Enter at the point: a stone of the colour after lastStoneColour ("B" after white or none yet,
 // "W" after black), drawn over whatever the point shows; the move number rises.
 EntryStep placeStone(GameCursor cursor, RecorderMemory memory, BoardPoint point);
 
