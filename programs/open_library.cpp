@@ -55,7 +55,11 @@ class SgfGameLibrary : public GameLibrary {
 
     std::string problem(std::size_t n) const override {
         const LibraryEntry& entry = library_.entries()[n];
-        return utf8ToCp437(libraryGameName(library_, entry) + ": " + entry.reason);
+        // The file by its name in the library: the folder is the one the user opened.
+        std::string name = library_.fileName(entry.file);
+        if (entry.ofCollection)
+            name += ", game " + std::to_string(entry.game + 1);
+        return utf8ToCp437(name + ": " + entry.reason);
     }
 
     std::optional<OpenedGame> open(Program& program, std::size_t n) override {
