@@ -11,6 +11,7 @@
 #include "programs/open_library.h"
 #include "programs/open_sgf.h"
 #include "recorder/recorder.h"
+#include "records/user_index.h"
 #include "replay/game_menus.h"
 #include "replay/library_menu.h"
 
@@ -69,6 +70,18 @@ void runKifubanWithGame(Services& services, const OpenedSgf& opened) {
 void runKifubanWithLibrary(Services& services, GameLibrary& library) {
     Program program{services.screen, services.keyboard, services.tones, services.files};
     StartUp(program, Choices, [&library](Program& p) { LibraryMenu(p, library); });
+}
+
+void runKifubanGameFirst(Services& services, const OpenedSgf& opened) {
+    services.files.holdInMemory(opened.game.fileName, opened.records);
+    Program program{services.screen, services.keyboard, services.tones, services.files};
+    loadUserIndex(program.index, program.files);
+    closeUserIndex(program.files);
+    {
+        ReplaySession session(program.betweenGames);
+        replayOpenedGame(program, session, opened.game);
+    }
+    MainMenu(program, Choices);
 }
 
 }  // namespace kifuban

@@ -17,5 +17,8 @@ void runKifubanWithGame(Services& services, const OpenedSgf& opened);
 // The same with a library (a collection or a folder of SGF files): its list straight after
 // the opening screens, then the main menu.
 void runKifubanWithLibrary(Services& services, GameLibrary& library);
+// The same without the opening screens: the game's replay first, then the main menu (the
+// web page's player, which goes straight to the board).
+void runKifubanGameFirst(Services& services, const OpenedSgf& opened);
 
 }  // namespace kifuban
