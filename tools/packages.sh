@@ -2,7 +2,7 @@
 # Sourced by run.sh and test.sh.
 kifuban_packages=(
     build-essential cmake pkg-config
-    libsdl2-dev libfreetype-dev libpng-dev fonts-pc
+    libsdl2-dev libfreetype-dev libpng-dev libgif-dev fonts-pc
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick gnugo
     desktop-file-utils appstream shared-mime-info man-db groff-base
