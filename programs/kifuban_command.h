@@ -14,12 +14,14 @@ namespace kifuban {
 
 inline constexpr std::string_view KifubanUsage =
     "usage: kifuban [--dir DIR] [--volume 0..100] [--mute|--unmute] [--fullscreen|--window] "
-    "[--aspect 4:3|square] [--scale fit|integer] [GAME.sgf]   (kifuban --help says more)";
+    "[--aspect 4:3|square] [--scale fit|integer] [GAME.sgf | COLLECTION.sgf | FOLDER]   "
+    "(kifuban --help says more)";
 
 // The whole of --help: the usage, each option, the keys of the window and the files.
 inline constexpr std::string_view KifubanHelp =
-    "usage: kifuban [OPTIONS] [GAME.sgf]\n"
-    "Replays games of Go on an old PC-style screen; with GAME.sgf, replays that game at once.\n"
+    "usage: kifuban [OPTIONS] [GAME.sgf | COLLECTION.sgf | FOLDER]\n"
+    "Replays games of Go on an old PC-style screen; with GAME.sgf, replays that game at once;\n"
+    "with an SGF file of several games or a folder of SGF files, lists them to choose from.\n"
     "\n"
     "  --dir DIR            the games folder (by default $KIFUBAN_GAMES, else\n"
     "                       $XDG_DATA_HOME/kifuban, else ~/.local/share/kifuban)\n"
