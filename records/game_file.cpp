@@ -9,8 +9,8 @@ std::string proGameFileName(char key) {
     return std::string("PGAME") + key + ".GAM";
 }
 
-void openGameFile(RecordFiles& files, int number, std::string_view name) {
-    files.openRecordFile(number, name, MoveRecordLength);
+void openGameFile(RecordFiles& files, int number, std::string_view name, OpenAs as) {
+    files.openRecordFile(number, name, MoveRecordLength, as);
 }
 
 MoveRecord readMoveRecord(RecordFiles& files, int number, long n) {

@@ -9,9 +9,6 @@
 
 namespace kifuban {
 
-// The largest move file read whole: 149,796 records, where a long game has some 500.
-inline constexpr std::size_t GameFileLimit = std::size_t{1} << 20;
-
 // The file's bytes. Throws FatalError, with a one-line message that starts with the path,
 // when it cannot be read, is a folder or anything else that is not a regular file (a device,
 // a FIFO), or holds more than `limit` bytes; `what` names the kind of file in that message
