@@ -1,9 +1,12 @@
 #!/bin/bash
 # Figures of the real program under Xvfb that no in-process benchmark can give: time from
-# start to the first frame on screen (the notice screen), resident memory, and how idle it
-# is while it waits for a key: wake-ups (context switches of all its threads, voluntary and
-# not) and CPU time over IDLE_SECONDS, at the main menu (the prompt blinks) and on a board
-# screen (nothing blinks).
+# start to the first frame on screen (the notice screen), resident memory at that first
+# screen, and how idle it is while it waits for a key: wake-ups (context switches of all its
+# threads, voluntary and not) and CPU time of the whole process over IDLE_SECONDS, at the
+# main menu (the prompt blinks, 3.75 toggles a second) and on a board screen (nothing
+# blinks). Each is measured with the sound the machine has (SDL's own choice of driver;
+# without a sound card or server that is no device at all), with SDL's dummy driver standing
+# in for a device, and with SDL's disk driver (a device that is never closed).
 # Usage: bench/measure_sdl.sh [BUILD_DIR] [IDLE_SECONDS]
 # Needs xvfb-run, xdotool, ImageMagick and python3 (which reads the screen through libX11
 # every millisecond to see the first frame).
@@ -12,7 +15,7 @@ if [ "${1:-}" != "--in-xvfb" ]; then
     for tool in xvfb-run xdotool import convert python3; do
         command -v "$tool" >/dev/null || { echo "measure_sdl: $tool is not installed"; exit 77; }
     done
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --in-xvfb "${1:-build}" "${2:-10}"
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --in-xvfb "${1:-build}" "${2:-20}"
 fi
 build=$(cd "$2" && pwd)
 idle_seconds=$3
@@ -51,7 +54,7 @@ idle_figures() {
     awk -v ns=$((t1 - t0)) -v cpu=$((c1 - c0)) '
         NR == FNR { before[$1] = $2; next }
         { total += $2 - before[$1] }
-        END { printf "%.3f %.2f\n", 100 * cpu / ns, total / (ns / 1e9) }' "$work/switches0" "$work/switches1"
+        END { printf "%.4f %.2f %.1f\n", 100 * cpu / ns, total / (ns / 1e9), cpu / 1000 / (ns / 1e9 * 3.75) }' "$work/switches0" "$work/switches1"
 }
 
 # The notice screen's first text row in the first window: 933 x 700, centred on the
@@ -72,6 +75,10 @@ measure() {
     pid=$!
     wait "$poller" || { echo "$label: the first screen never appeared"; kill "$pid"; return 1; }
     first=$(cat "$work/first.txt")
+    # The notice screen, waiting for its key: what the first screen takes.
+    sleep 1
+    local first_rss
+    first_rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
     wid=$(xdotool search --onlyvisible --name '^kifuban$' | head -1)
     xdotool windowfocus --sync "$wid" 2>/dev/null
     reach_main_menu || { echo "$label: the main menu never appeared"; kill "$pid"; return 1; }
@@ -97,19 +104,24 @@ measure() {
     sleep 1
     reach_main_menu
     end_from_main_menu
-    awk -v label="$label" -v first="$first" -v menu="$menu" -v board="$board" \
-        -v s="$idle_seconds" -v rss="$rss" -v hwm="$hwm" -v threads="$threads" 'BEGIN {
+    local sound="a sound device opened"
+    grep -q '^kifuban: no sound' "$work/err.txt" && sound="no sound device: $(grep '^kifuban: no sound' "$work/err.txt")"
+    awk -v label="$label" -v first="$first" -v menu="$menu" -v board="$board" -v sound="$sound" \
+        -v s="$idle_seconds" -v frss="$first_rss" -v rss="$rss" -v hwm="$hwm" -v threads="$threads" 'BEGIN {
         split(menu, m, " "); split(board, b, " ")
-        printf "%s:\n", label
+        printf "%s (%s):\n", label, sound
         printf "  start to first frame on screen: %d ms\n", first
-        printf "  waiting for a key at the main menu (%d s, prompt blinking): %.3f %% of one core, %.1f wake-ups a second\n", s, m[1], m[2]
-        printf "  waiting for a key on the board screen (%d s, nothing blinks): %.3f %% of one core, %.1f wake-ups a second\n", s, b[1], b[2]
-        printf "  resident memory: %.1f MB now, %.1f MB peak; %d threads\n", rss / 1024, hwm / 1024, threads
+        printf "  resident memory at the first screen: %.1f MB\n", frss / 1024
+        printf "  waiting for a key at the main menu (%d s, prompt blinking): %.4f %% of one core (%.1f us a toggle), %.2f wake-ups a second\n", s, m[1], m[3], m[2]
+        printf "  waiting for a key on the board screen (%d s, nothing blinks): %.4f %% of one core, %.2f wake-ups a second\n", s, b[1], b[2]
+        printf "  on the board screen: resident memory %.1f MB, %.1f MB peak; %d threads\n", rss / 1024, hwm / 1024, threads
     }'
 }
 
 start_ms=$(now_ms)
 "$build/kifuban" --version >/dev/null
 echo "process start and exit (kifuban --version): $(($(now_ms) - start_ms)) ms"
-SDL_AUDIODRIVER=dummy measure "audio device open (SDL dummy driver)"
-SDL_AUDIODRIVER=no-such-driver measure "no audio device (clock-driven tone schedule)"
+unset SDL_AUDIODRIVER
+measure "the machine's own sound"
+SDL_AUDIODRIVER=dummy measure "SDL's dummy audio driver"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null measure "SDL's disk audio driver, into /dev/null"

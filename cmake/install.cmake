@@ -11,13 +11,23 @@ set(KIFUBAN_RELEASE_DATE "2026-12-22")
 # Where the programs find the stored games to copy into a new games folder: the source
 # tree's games/ for the programs of this build tree, else the data folder beside the
 # installed programs, else the one this prefix means.
-set(KIFUBAN_GAMES_DATADIR ${CMAKE_INSTALL_DATADIR}/kifuban/games)
+# The programs go to CMAKE_INSTALL_BINDIR and the stored games to KIFUBAN_GAMES_INSTALL_DIR,
+# each relative to the prefix or absolute; a distribution's games go to games and
+# share/games/kifuban, say.
+set(KIFUBAN_GAMES_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/kifuban/games
+  CACHE STRING "where the stored games are installed (relative to the prefix, or absolute)")
+set(KIFUBAN_GAMES_DATADIR ${KIFUBAN_GAMES_INSTALL_DIR})
+if(IS_ABSOLUTE ${KIFUBAN_GAMES_INSTALL_DIR})
+  set(KIFUBAN_GAMES_FULL_DATADIR ${KIFUBAN_GAMES_INSTALL_DIR})
+else()
+  set(KIFUBAN_GAMES_FULL_DATADIR ${CMAKE_INSTALL_PREFIX}/${KIFUBAN_GAMES_INSTALL_DIR})
+endif()
 file(RELATIVE_PATH KIFUBAN_GAMES_BESIDE_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games)
+     ${KIFUBAN_GAMES_FULL_DATADIR})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/games_folder.cpp
   TARGET_DIRECTORY kifuban-platform
   PROPERTIES COMPILE_DEFINITIONS
-    "KIFUBAN_BUILD_TREE=\"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\";KIFUBAN_SOURCE_GAMES=\"${CMAKE_SOURCE_DIR}/games\";KIFUBAN_GAMES_BESIDE_PROGRAM=\"${KIFUBAN_GAMES_BESIDE_PROGRAM}\";KIFUBAN_INSTALLED_GAMES=\"${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games\"")
+    "KIFUBAN_BUILD_TREE=\"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\";KIFUBAN_SOURCE_GAMES=\"${CMAKE_SOURCE_DIR}/games\";KIFUBAN_GAMES_BESIDE_PROGRAM=\"${KIFUBAN_GAMES_BESIDE_PROGRAM}\";KIFUBAN_INSTALLED_GAMES=\"${KIFUBAN_GAMES_FULL_DATADIR}\"")
 
 # The icon in the hicolor sizes, drawn at build time from the program's own board.
 set(KIFUBAN_ICON_SIZES 16 32 48 64 128 256)
@@ -39,7 +49,7 @@ set(KIFUBAN_METAINFO_FILE ${CMAKE_BINARY_DIR}/desktop/${KIFUBAN_APP_ID}.metainfo
 configure_file(data/kifuban.desktop.in ${KIFUBAN_DESKTOP_FILE} @ONLY)
 configure_file(data/kifuban.metainfo.xml.in ${KIFUBAN_METAINFO_FILE} @ONLY)
 # The manual pages name the version and where the stored games are installed.
-set(KIFUBAN_MAN_GAMES_DIR ${CMAKE_INSTALL_FULL_DATADIR}/kifuban/games)
+set(KIFUBAN_MAN_GAMES_DIR ${KIFUBAN_GAMES_FULL_DATADIR})
 configure_file(data/man/kifuban.6.in ${CMAKE_BINARY_DIR}/man/kifuban.6 @ONLY)
 configure_file(data/man/kifuban-sgf.6.in ${CMAKE_BINARY_DIR}/man/kifuban-sgf.6 @ONLY)
 

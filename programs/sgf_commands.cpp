@@ -21,6 +21,7 @@
 #include "platform/whole_file.h"
 #include "records/add_user_game.h"
 #include "records/user_index.h"
+#include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
 
 namespace kifuban {
@@ -35,6 +36,7 @@ constexpr const char* Usage =
     "  export FILE.GAM [-o OUT.sgf]    write a game move file as SGF\n"
     "  export -d DIR FILE.GAM...       the same for several files, into DIR\n"
     "  check FILE.GAM...               validate game move files\n"
+    "  list PATH... [--tsv]            list the games of SGF files and folders\n"
     "'kifuban-sgf COMMAND --help' tells more about each command.\n";
 
 constexpr const char* ConvertHelp =
@@ -50,7 +52,8 @@ constexpr const char* ConvertHelp =
     "ending (DIR/PGAME1.GAM for PGAME1.sgf); a file that is refused is named in one line and\n"
     "the others are still converted, and the exit status is then 1.\n"
     "GAME.sgf may have at most 4 MiB; a larger file, or one that is not a regular file (a\n"
-    "device, a FIFO), is refused.\n";
+    "device, a FIFO), is refused, and so is a game whose move file would pass the 1 MiB\n"
+    "that check and export read (149796 records).\n";
 
 constexpr const char* ImportHelp =
     "usage: kifuban-sgf import GAME.sgf... [--dir DIR]\n"
@@ -64,7 +67,8 @@ constexpr const char* ImportHelp =
     "when any game was not imported.\n"
     "While a recording or another import writes to DIR, the import waits up to 3 seconds\n"
     "for it, then stops with one line and changes nothing.\n"
-    "GAME.sgf may have at most 4 MiB, and must be a regular file.\n";
+    "GAME.sgf may have at most 4 MiB, and must be a regular file; a game whose move file\n"
+    "would pass 1 MiB (149796 records) is refused.\n";
 
 constexpr const char* ExportHelp =
     "usage: kifuban-sgf export FILE.GAM [-o OUT.sgf]\n"
@@ -86,6 +90,16 @@ constexpr const char* CheckHelp =
     "the rules of Go give them. The exit status is 1 when any file has a finding.\n"
     "Each file may have at most 1 MiB, and must be a regular file.\n";
 
+constexpr const char* ListHelp =
+    "usage: kifuban-sgf list PATH... [--tsv]\n"
+    "Prints every game of each SGF file, one a line: the file, the game's number in it\n"
+    "(from 1), Black, White, the date and the result as the file gives them, and the number\n"
+    "of moves. A PATH that is a folder stands for its SGF files (names ending in .sgf),\n"
+    "sorted by name. With --tsv the lines are tab-separated values under a line of column\n"
+    "names. A file or game that cannot be read is named in one line on the standard error,\n"
+    "the others are still listed, and the exit status is then 1.\n"
+    "A collection file may have at most 256 MiB.\n";
+
 // All in one piece: standard error is unbuffered, and each piece would be a write of its own.
 void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
     std::string text;
@@ -101,6 +115,7 @@ struct Arguments {
     std::optional<std::string> output;     // -o
     std::optional<std::string> outputDir;  // -d
     std::optional<std::string> dir;        // --dir
+    bool tsv = false;                      // --tsv
     bool help = false;
 };
 
@@ -109,6 +124,7 @@ struct Options {
     bool output = false;     // -o
     bool outputDir = false;  // -d
     bool dir = false;        // --dir
+    bool tsv = false;        // --tsv
 };
 
 std::optional<Arguments> parseArguments(const std::vector<std::string>& args,
@@ -125,6 +141,8 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args,
             value = &parsed.dir;
         if (a == "--help" || a == "-h") {
             parsed.help = true;
+        } else if (a == "--tsv" && allowed.tsv) {
+            parsed.tsv = true;
         } else if (value != nullptr) {
             if (i + 1 >= args.size()) {
                 err << "kifuban-sgf " << args[0] << ": " << a << " needs a value\n";
@@ -407,6 +425,65 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+// A text of the list: as the file gives it, "-" when it gives none.
+std::string listed(const std::string& text) {
+    return text.empty() ? "-" : text;
+}
+
+int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.empty()) {
+        err << ListHelp;
+        return 2;
+    }
+    int status = 0;
+    if (a.tsv)
+        out << "file\tgame\tblack\twhite\tdate\tresult\tmoves\n";
+    for (const std::string& input : a.positional) {
+        std::vector<std::string> files{input};
+        std::error_code ec;
+        if (std::filesystem::is_directory(input, ec)) {
+            files.clear();
+            for (const std::string& name : sgfFilesInFolder(input))
+                files.push_back((std::filesystem::path(input) / name).string());
+        }
+        for (const std::string& path : files) {
+            SgfFileGames games;
+            try {
+                games = readSgfFileGames(path);
+            } catch (const FatalError& e) {
+                err << e.what() << "\n";
+                status = 1;
+                continue;
+            }
+            std::string lines;
+            for (std::size_t k = 0; k < games.games.size(); ++k) {
+                ConvertedGame converted;
+                try {
+                    converted = convertSgfFileGame(path, games, k);
+                } catch (const FatalError& e) {
+                    out << lines;
+                    lines.clear();
+                    err << e.what() << "\n";
+                    status = 1;
+                    continue;
+                }
+                const SgfGame& g = converted.game;
+                const std::string moves = std::to_string(g.moves.size());
+                if (a.tsv) {
+                    lines += path + "\t" + std::to_string(k + 1) + "\t" + g.playerBlack + "\t" +
+                             g.playerWhite + "\t" + g.date + "\t" + g.result + "\t" + moves + "\n";
+                } else {
+                    lines += path + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
+                             " vs " + listed(g.playerWhite) + ", " + listed(g.date) + ", " +
+                             listed(g.result) + ", " + moves + " moves\n";
+                }
+            }
+            out << lines;
+        }
+    }
+    return status;
+}
+
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << Usage;
@@ -428,6 +505,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         {"import", ImportHelp, {.dir = true}, importCommand},
         {"export", ExportHelp, {.output = true, .outputDir = true}, exportCommand},
         {"check", CheckHelp, {}, checkCommand},
+        {"list", ListHelp, {.tsv = true}, listCommand},
     };
     for (const Command& c : Commands) {
         if (command != c.name)

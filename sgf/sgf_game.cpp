@@ -91,6 +91,37 @@ void readRoot(const SgfNode& root, SgfGame& game) {
     game.playerWhite = textOf(root, "PW");
     game.date = textOf(root, "DT");
     game.result = textOf(root, "RE");
+    if (const SgfProperty* own = root.find(KifubanProperty);
+        own != nullptr && own->values.size() == 4)
+        game.kifubanTexts.assign(own->values.begin(), own->values.end());
+}
+
+// The place of byte `offset` of the text.
+SgfPosition placeOf(std::string_view text, std::size_t offset) {
+    SgfPosition where;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++where.line;
+            where.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++where.column;
+        }
+    }
+    return where;
+}
+
+// A game tree must begin with a node. A tree that opens straight into another one, as in
+// "((;B[pd]))", holds no game of its own: the reader would take the inner tree for the
+// game, and an empty inner tree for an empty game.
+void refuseTreeWithoutNode(std::string_view text) {
+    const std::size_t open = text.find('(');
+    if (open == std::string_view::npos)
+        return;
+    const std::size_t next = text.find_first_not_of(" \t\r\n", open + 1);
+    if (next != std::string_view::npos && text[next] != ';') {
+        throw SgfError(placeOf(text, open),
+                       "a game tree with no node of its own (\"((...))\"): not a game");
+    }
 }
 
 // Black stones set up before the first move are the handicap, in whichever node they stand:
@@ -288,15 +319,28 @@ std::string sgfCoordinate(BoardPoint point) {
     return {static_cast<char>('a' + point.column - 1), static_cast<char>('a' + point.row - 1)};
 }
 
-SgfGame readSgfGame(std::string_view bytes) {
-    SgfGame game;
-    std::vector<std::string> notes;
-    const DecodedSgfText text = decodeSgfBytes(bytes, notes);
-    game.encoding = text.encoding;
-    for (std::string& note : notes)
-        game.warnings.push_back({NoPlace, std::move(note)});
+void readGameInformation(const SgfNode& root, SgfGame& game) {
+    readRoot(root, game);
+}
 
-    SgfCollection collection = parseSgf(text.utf8);
+SgfGame readSgfGame(std::string_view bytes) {
+    std::vector<std::string> notes;
+    DecodedSgfText text = decodeSgfBytes(bytes, notes);
+    SgfGame game = readSgfGameText(text.utf8, std::move(text.encoding));
+    std::vector<SgfWarning> warnings;
+    for (std::string& note : notes)
+        warnings.push_back({NoPlace, std::move(note)});
+    // The notes about the encoding come first, as they did when the text was read.
+    warnings.insert(warnings.end(), game.warnings.begin(), game.warnings.end());
+    game.warnings = std::move(warnings);
+    return game;
+}
+
+SgfGame readSgfGameText(std::string_view utf8, std::string encoding) {
+    SgfGame game;
+    game.encoding = std::move(encoding);
+    SgfCollection collection = parseSgf(utf8);
+    refuseTreeWithoutNode(utf8);
     for (SgfWarning& warning : collection.warnings)
         game.warnings.push_back(std::move(warning));
     if (collection.roots.size() > 1) {

@@ -34,13 +34,6 @@ std::string placeText(const std::string& file, SgfPosition where) {
     return file + ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
 }
 
-std::string fieldText(std::string_view field) {
-    std::string text(field);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.pop_back();
-    return cp437ToUtf8(text);
-}
-
 // Slot 1-14 of a UGAME<key>.GAM name, or 0.
 int slotOfUserFile(const std::string& name) {
     for (int slot = 1; slot <= UserSlots; ++slot) {
@@ -95,14 +88,7 @@ GameInfo infoForFile(const std::string& path, std::vector<std::string>& warnings
                            " is free; no players");
         return info;
     }
-    auto unlessDefault = [](std::string text, std::string_view fallback) {
-        return text == fallback ? std::string() : text;
-    };
-    info.playerBlack = unlessDefault(fieldText(entry.player1), DefaultPlayer1);
-    info.playerWhite = unlessDefault(fieldText(entry.player2), DefaultPlayer2);
-    info.date = sgfDateFromText(unlessDefault(fieldText(entry.date), DefaultDate));
-    info.result = sgfResultFromText(fieldText(entry.winner));
-    return info;
+    return gameInfoFromIndexRecord(entry);
 }
 
 }  // namespace
@@ -115,6 +101,15 @@ ConvertedGame convertSgfFile(const std::string& path) {
         converted.records = gameToRecords(converted.game, converted.game.warnings);
     } catch (const SgfError& e) {
         throw FatalError(placeText(path, e.where()) + ": " + e.what());
+    }
+    // What the tools write, they read back: a move file that check and export would refuse
+    // is not written.
+    if (converted.records.size() > GameFileRecordLimit) {
+        throw FatalError(path + ": too long: its game move file would have " +
+                         std::to_string(converted.records.size()) + " records (" +
+                         std::to_string(converted.records.size() * MoveRecordLength) +
+                         " bytes); a game move file may have at most " +
+                         std::to_string(GameFileRecordLimit) + " (1 MiB)");
     }
     return converted;
 }
@@ -156,10 +151,10 @@ int importConvertedGame(const std::string& dir, const ConvertedGame& converted) 
     const SgfGame& game = converted.game;
     RecordFiles files(dir);
     UserIndex index;
+    const IndexTexts texts = indexTextsOfGame(game);
     try {
-        return addUserGame(files, index, utf8ToCp437(game.playerBlack),
-                           utf8ToCp437(game.playerWhite), utf8ToCp437(dateTextFromSgf(game.date)),
-                           utf8ToCp437(winnerTextFromSgf(game.result)), converted.records);
+        return addUserGame(files, index, texts.player1, texts.player2, texts.date, texts.winner,
+                           converted.records);
     } catch (const UserIndexFull& e) {
         throw UserIndexFull((dir == "." ? std::string() : dir + "/") + e.what());
     } catch (const FatalError& e) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
+#include "records/game_file.h"
 #include "records/move_record.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
@@ -23,7 +25,12 @@ struct ConvertedGame {
     std::vector<MoveRecord> records;
 };
 
-// Reads and converts the file. An SGF fault gives "PATH:LINE:COLUMN: message".
+// The most records a converted game may have: its move file must stay within the size that
+// the tools read (GameFileLimit).
+inline constexpr std::size_t GameFileRecordLimit = GameFileLimit / MoveRecordLength;
+
+// Reads and converts the file. An SGF fault gives "PATH:LINE:COLUMN: message"; a game of more
+// than GameFileRecordLimit records is refused in one line.
 ConvertedGame convertSgfFile(const std::string& path);
 
 // The warnings as lines (without line ends): "PATH:LINE:COLUMN: warning: message", or

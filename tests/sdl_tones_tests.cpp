@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/sdl_tones.h"
 #include "platform/stop.h"
@@ -112,12 +113,15 @@ TEST(SdlTones, TimeOfDayIsHoursMinutesSeconds) {
 TEST(SdlTones, TheDummyDeviceDrivesTheSameSchedule) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlTones tones(nullptr, true);
-    ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
+    // Nothing of SDL's audio before the first tone.
+    EXPECT_FALSE(tones.audioInitialised());
+    EXPECT_FALSE(tones.hasDevice());
     // The dummy device asks for a buffer every 10 ms instead of every 10.67 ms, so its
     // samples pass about 7 % faster than the wall clock.
     constexpr double Pace = 0.9;
     const auto start = Clock::now();
     tones.tone(100, 3.5);  // 112 units
+    ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
     tones.tune("MF");
     EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(102));
     tones.playOut();
@@ -127,9 +131,9 @@ TEST(SdlTones, TheDummyDeviceDrivesTheSameSchedule) {
 TEST(SdlTones, ASilentDeviceClosesAndTheNextToneOpensItWithoutLosingIt) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlTones tones(nullptr, true);
+    tones.tone(440, 0.5);
     ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
     EXPECT_TRUE(tones.deviceOpen());
-    tones.tone(440, 0.5);
     tones.playOut();
     // Not before the hold has passed since the last tone was heard.
     tones.runDue();
@@ -150,6 +154,75 @@ TEST(SdlTones, ASilentDeviceClosesAndTheNextToneOpensItWithoutLosingIt) {
     EXPECT_TRUE(tones.deviceOpen());
     tones.tune("MF");
     EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(102));
+    tones.playOut();
+    EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(112));
+}
+
+// SDL's disk driver initialises, then fails to open a device whose file cannot be made:
+// the case of a machine whose sound library is there but finds no card.
+void noDeviceOpens() {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/audio.raw", 1);
+}
+
+TEST(SdlTones, WithNoDeviceTheAudioIsShutDownOnceTheTonesHaveEnded) {
+    noDeviceOpens();
+    SdlTones tones(nullptr, true);
+    std::vector<std::string> notes;
+    tones.setNoDeviceNote([&](const std::string& problem) { notes.push_back(problem); });
+    const auto start = Clock::now();
+    tones.tone(100, 3.5);  // 112 units, on the clock
+    EXPECT_FALSE(tones.hasDevice());
+    ASSERT_EQ(notes.size(), 1U);
+    EXPECT_FALSE(notes[0].empty());
+    // Shut down only when the program waits and the queue is silent: the shutdown may take
+    // a tenth of a second, which must not lengthen a cue.
+    EXPECT_TRUE(tones.audioInitialised());
+    EXPECT_GE(tones.dueTime(),
+              start + std::chrono::microseconds(static_cast<long>(1e6 * secondsOfUnits(112))));
+    tones.runDue();
+    EXPECT_TRUE(tones.audioInitialised());
+    tones.playOut();
+    EXPECT_GE(secondsSince(start), secondsOfUnits(112));
+    std::this_thread::sleep_until(tones.dueTime());
+    tones.runDue();
+    EXPECT_FALSE(tones.audioInitialised());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+    EXPECT_EQ(tones.dueTime(), Clock::time_point::max());
+    // Tones before the next look neither look again nor say so again.
+    tones.tone(440, 0.5);
+    EXPECT_FALSE(tones.audioInitialised());
+    EXPECT_EQ(notes.size(), 1U);
+    tones.playOut();
+}
+
+TEST(SdlTones, ADeviceThatAppearsLaterIsFoundByATone) {
+    noDeviceOpens();
+    constexpr auto Retry = std::chrono::milliseconds(200);
+    SdlTones tones(nullptr, true, Retry);
+    int notes = 0;
+    tones.setNoDeviceNote([&](const std::string&) { ++notes; });
+    tones.tone(440, 0.5);
+    tones.playOut();
+    std::this_thread::sleep_until(tones.dueTime());
+    tones.runDue();
+    EXPECT_FALSE(tones.audioInitialised());
+    // Now a device is there.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto lookedAt = Clock::now();
+    tones.tone(440, 0.5);
+    if (Clock::now() < lookedAt + Retry / 2) {
+        EXPECT_FALSE(tones.hasDevice());  // too soon after the last look
+    }
+    tones.playOut();
+    std::this_thread::sleep_until(lookedAt + Retry);
+    const auto start = Clock::now();
+    tones.tone(100, 3.5);  // 112 units
+    ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
+    EXPECT_TRUE(tones.deviceOpen());
+    EXPECT_EQ(notes, 1);
+    // The device plays the tone whole: the waits last as long as on the clock.
+    constexpr double Pace = 0.9;  // the dummy device runs about 7 % fast
     tones.playOut();
     EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(112));
 }

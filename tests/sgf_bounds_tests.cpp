@@ -169,10 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "AB names 180499639 points more than once"},
         CostlyInput{"ManyPasses", [] { return "(;" + repeated(";B[];W[]", 200000) + ")"; }, 0, 1,
                     "and 399999 more passes after it"},
-        // Black plays into White's corner again and again, and is taken off each time.
+        // Black plays into White's corner again and again, and is taken off each time: as
+        // many times as a move file can hold.
         CostlyInput{"ManySuicides",
-                    [] { return "(;W[ba];W[ab]" + repeated(";B[aa]", 200000) + ")"; }, 0, 1,
-                    "and so are those of 199999 more suicides after it"},
+                    [] { return "(;W[ba];W[ab]" + repeated(";B[aa]", 74000) + ")"; }, 0, 1,
+                    "and so are those of 73999 more suicides after it"},
         // One node per byte: the largest tree for the size.
         CostlyInput{"NodesUpToTheSizeLimit",
                     [] { return "(" + repeated(";", SgfFileLimit - 2) + ")"; }, 0, 0, ""},
@@ -216,6 +217,47 @@ TEST(SgfInputLimits, TheLimitIsAcceptedAndOneByteMoreRefusedUnread) {
             << command;
         EXPECT_FALSE(fs::exists(out)) << command;
         EXPECT_FALSE(fs::exists(dir.path() / "UFILE.GAM")) << command;
+    }
+}
+
+TEST(SgfInputLimits, AGameWhoseMoveFileWouldPassTheReadLimitIsRefusedInOneLine) {
+    // Two white stones, a black one elsewhere, then Black's suicides in the corner, each a
+    // move and an "E" record: 2 x suicides + 4 records with the end record.
+    const TempDir dir;
+    const auto game = [](std::size_t suicides) {
+        return "(;W[ba];W[ab];B[ss]" + repeated(";B[aa]", suicides) + ")";
+    };
+    const std::size_t atLimit = (GameFileRecordLimit - 4) / 2;
+    ASSERT_EQ(2 * atLimit + 4, GameFileRecordLimit);
+    const fs::path fits = dir.write("fits.sgf", game(atLimit));
+    const fs::path over = dir.write("over.sgf", game(atLimit + 1));
+    const std::string out = (dir.path() / "FITS.GAM").string();
+    const ToolRun written = runTool(dir, {"convert", fits.string(), "-o", out});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(fs::file_size(out), GameFileRecordLimit * MoveRecordLength);
+    EXPECT_LE(fs::file_size(out), GameFileLimit);
+    // What convert writes, check reads (and finds the suicides' captures right).
+    const ToolRun checked = runTool(dir, {"check", out});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, out + ": ok, " + std::to_string(GameFileRecordLimit) + " records (" +
+                               std::to_string(atLimit + 3) + " moves, " + std::to_string(atLimit) +
+                               " stones taken off)\n");
+    const std::string refused = over.string() + ": too long: its game move file would have " +
+                                std::to_string(GameFileRecordLimit + 2) + " records (" +
+                                std::to_string((GameFileRecordLimit + 2) * MoveRecordLength) +
+                                " bytes); a game move file may have at most " +
+                                std::to_string(GameFileRecordLimit) + " (1 MiB)\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"convert", over.string(), "-o",
+                                   (dir.path() / "OVER.GAM").string()},
+          std::vector<std::string>{"convert", "-d", dir.path().string(), over.string()},
+          std::vector<std::string>{"import", over.string(), "--dir", dir.path().string()}}) {
+        const ToolRun run = runTool(dir, args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.err, refused) << args[0];
+        EXPECT_FALSE(fs::exists(dir.path() / "OVER.GAM"));
+        EXPECT_FALSE(fs::exists(dir.path() / "over.GAM"));
+        EXPECT_FALSE(fs::exists(dir.path() / "UFILE.GAM"));
     }
 }
 

@@ -7,6 +7,7 @@ kifuban_packages=(
     xvfb xauth xdotool imagemagick gnugo
     desktop-file-utils appstream shared-mime-info man-db groff-base
     clang libclang-rt-14-dev
+    debhelper lintian
 )
 
 kifuban_install_packages() {

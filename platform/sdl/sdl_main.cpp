@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "platform/record_files.h"
 #include "platform/sdl/screenshot.h"
@@ -44,10 +45,10 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
     SdlKeyboard keyboard(screen, &*display);
     SdlTones tones(&keyboard);
     keyboard.setTimedWork(&tones);
-    if (!tones.hasDevice()) {
-        err << "kifuban: no sound (" << tones.deviceProblem()
-            << "); the cues keep their timing in silence\n";
-    }
+    // Said once, at the first cue, when no sound device opens for it.
+    tones.setNoDeviceNote([&err](const std::string& problem) {
+        err << "kifuban: no sound (" << problem << "); the cues keep their timing in silence\n";
+    });
     RecordFiles files(folder);
     // What the screen shows, in the games folder's "screenshots"; the path goes to `out`.
     keyboard.setScreenshotAction([&] {

@@ -48,24 +48,9 @@ Clock::time_point timeOfPosition(Clock::time_point start, std::int64_t position)
 
 }  // namespace
 
-SdlTones::SdlTones(WaitService* service, bool openDevice) : service_(service) {
-    if (openDevice) {
-        alsa_ = quietAlsa();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            deviceProblem_ = SDL_GetError();
-        } else {
-            audioInitialised_ = true;
-            sound_ = this->openDevice();
-            const char* driver = SDL_GetCurrentAudioDriver();
-            keepOpen_ = driver != nullptr && std::string_view(driver) == "disk";
-        }
-    }
-    clockDriven_ = !sound_;
+SdlTones::SdlTones(WaitService* service, bool openDevice, Clock::duration retryInterval)
+    : service_(service), wantDevice_(openDevice), retryInterval_(retryInterval) {
     clockStart_ = Clock::now();
-    if (sound_) {
-        const std::lock_guard lock(mutex_);
-        planClose();
-    }
 }
 
 bool SdlTones::openDevice() {
@@ -78,11 +63,17 @@ bool SdlTones::openDevice() {
     want.userdata = this;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts if the hardware wants something else, so the
-    // stream (and a disk capture of it) is always s16 mono 48 kHz.
+    // stream (and a disk capture of it) is always s16 mono 48 kHz. The device opens paused.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         deviceProblem_ = SDL_GetError();
         return false;
+    }
+    {
+        // What the clock has played in silence stays played: the device goes on from now.
+        const std::lock_guard lock(mutex_);
+        catchUp();
+        clockDriven_ = false;
     }
     // The synth goes on from where it stopped: the first buffer starts with the next tone
     // (or silence), never with a part of a tone already heard.
@@ -91,18 +82,51 @@ bool SdlTones::openDevice() {
 }
 
 void SdlTones::ensureDevice() {
-    if (clockDriven_ || device_ != 0)
+    if (!wantDevice_ || device_ != 0)
         return;
-    if (openDevice())
+    // A device closed while idle is opened again at once; a missing one is looked for only
+    // now and then.
+    const bool reopening = !clockDriven_;
+    if (!reopening && Clock::now() < nextLook_)
         return;
-    // The device went away: the schedule keeps its timing on the clock, in silence.
-    const std::lock_guard lock(mutex_);
-    clockDriven_ = true;
-    clockStart_ = Clock::now();
-    clockStartPosition_ = synth_.position();
+    if (!audioInitialised_) {
+        if (alsa_ == nullptr)
+            alsa_ = quietAlsa();
+        audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!audioInitialised_)
+            deviceProblem_ = SDL_GetError();
+    }
+    quitPending_ = false;
+    if (audioInitialised_ && openDevice()) {
+        sound_ = true;
+        looked_ = true;
+        deviceProblem_.clear();
+        const char* driver = SDL_GetCurrentAudioDriver();
+        keepOpen_ = driver != nullptr && std::string_view(driver) == "disk";
+        return;
+    }
+    if (!clockDriven_) {
+        // The device went away: the schedule keeps its timing on the clock, in silence.
+        const std::lock_guard lock(mutex_);
+        clockDriven_ = true;
+        clockStart_ = Clock::now();
+        clockStartPosition_ = synth_.position();
+    }
+    nextLook_ = Clock::now() + retryInterval_;
+    quitPending_ = audioInitialised_;
+    if (!looked_) {
+        looked_ = true;
+        if (noDeviceNote_)
+            noDeviceNote_(deviceProblem_);
+    }
 }
 
 void SdlTones::planClose() {
+    if (quitPending_) {
+        // Once the tones queued on the clock have ended.
+        const std::int64_t end = std::max(synth_.endPosition(), synth_.position());
+        quitDue_ = timeOfPosition(clockStart_, end - clockStartPosition_);
+    }
     if (!sound_ || keepOpen_ || clockDriven_) {
         closeDue_ = Clock::time_point::max();
         return;
@@ -114,10 +138,30 @@ void SdlTones::planClose() {
 }
 
 Clock::time_point SdlTones::dueTime() const {
+    if (quitPending_)
+        return quitDue_;
     return device_ != 0 ? closeDue_ : Clock::time_point::max();
 }
 
 void SdlTones::runDue() {
+    if (quitPending_) {
+        if (Clock::now() < quitDue_)
+            return;
+        {
+            std::unique_lock lock(mutex_);
+            catchUp();
+            if (!synth_.idle() || synth_.position() < synth_.endPosition()) {
+                planClose();  // a tone was queued since: later
+                return;
+            }
+        }
+        // No device opened: nothing of SDL's audio is left running (ALSA's hot-plug watch
+        // is a thread that wakes every 100 ms) until the next look.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioInitialised_ = false;
+        quitPending_ = false;
+        return;
+    }
     if (device_ == 0 || Clock::now() < closeDue_)
         return;
     {

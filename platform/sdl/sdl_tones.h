@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -22,14 +23,22 @@ inline constexpr std::uint16_t AudioBufferSamples = 512;
 // A device silent this long is closed, so that no audio thread wakes a hundred times a
 // second for nothing; the next tone opens it again.
 inline constexpr auto IdleDeviceHold = std::chrono::seconds(2);
+// Without a device, a tone looks for one again at most this often: a device plugged in (or a
+// sound server started) is found within a few seconds of sound, and a machine that has none
+// pays for the search (a couple of milliseconds) only this rarely.
+inline constexpr auto DeviceRetryInterval = std::chrono::seconds(5);
 
 class SdlTones : public ToneGenerator, public TimedWork {
   public:
-    // With openDevice, opens the default audio device (SDL_AUDIODRIVER chooses the driver).
-    // Without it, or when no device opens, the schedule runs on a real-time clock instead:
-    // nothing is heard, but every wait lasts as long as with sound. service, if given, runs
-    // while the program thread waits.
-    explicit SdlTones(WaitService* service, bool openDevice = true);
+    // With openDevice, the first tone opens the default audio device (SDL_AUDIODRIVER
+    // chooses the driver): nothing of the sound libraries is loaded before a sound is due.
+    // Without it, or while no device opens, the schedule runs on a real-time clock instead:
+    // nothing is heard, but every wait lasts as long as with sound. With no device, SDL's
+    // audio is shut down again (its hot-plug watch would wake the program ten times a
+    // second for ever), and a later tone looks again, at most every retryInterval. service,
+    // if given, runs while the program thread waits.
+    explicit SdlTones(WaitService* service, bool openDevice = true,
+                      Clock::duration retryInterval = DeviceRetryInterval);
     ~SdlTones() override;
     SdlTones(const SdlTones&) = delete;
     SdlTones& operator=(const SdlTones&) = delete;
@@ -43,15 +52,24 @@ class SdlTones : public ToneGenerator, public TimedWork {
     // for); playOut() then returns at once.
     void cutShort();
 
-    // The idle device's closing: due IdleDeviceHold after the last tone has been heard.
+    // The idle device's closing, due IdleDeviceHold after the last tone has been heard; after
+    // a failed look for a device, the shutting down of SDL's audio once the queue is silent
+    // (it can take a tenth of a second, so it waits for the program to wait).
     Clock::time_point dueTime() const override;
     void runDue() override;
 
-    // Sound is played (a device opened at start), whether or not the device is open now.
+    // Called once, with deviceProblem(), when the first look for a device finds none.
+    void setNoDeviceNote(std::function<void(const std::string&)> note) {
+        noDeviceNote_ = std::move(note);
+    }
+
+    // Sound is played (a device has opened), whether or not the device is open now.
     bool hasDevice() const { return sound_; }
     // The device is open now.
     bool deviceOpen() const { return device_ != 0; }
-    // Why no device was opened (empty when one was, or none was asked for).
+    // SDL's audio is initialised now.
+    bool audioInitialised() const { return audioInitialised_; }
+    // Why no device was opened at the last look (empty when one was, or none was asked for).
     const std::string& deviceProblem() const { return deviceProblem_; }
 
     // The audio callback's work for one buffer; public for the benchmark.
@@ -59,13 +77,15 @@ class SdlTones : public ToneGenerator, public TimedWork {
 
   private:
     static void audioCallback(void* self, Uint8* stream, int bytes);
-    // Opens the device and starts it; false (with deviceProblem_ set) when it will not open.
+    // Opens the device and starts it where the schedule stands; false (with deviceProblem_
+    // set) when it will not open. Without the lock.
     bool openDevice();
-    // With sound, opens the device again if it was closed, or falls back to the clock when
-    // it no longer opens. Without the lock.
+    // Looks for a device (initialising SDL's audio first if needed) when one is wanted, none
+    // is open and the last look is long enough ago; falls back to the clock when none opens.
+    // Without the lock.
     void ensureDevice();
-    // Sets when the idle device is to close: IdleDeviceHold after the queued tones end.
-    // Needs the lock.
+    // Sets when the idle device is to close: IdleDeviceHold after the queued tones end; or,
+    // with no device, when SDL's audio is to be shut down: when they end. Needs the lock.
     void planClose();
     // Moves the clock-driven schedule up to now (no device only). Needs the lock.
     void catchUp();
@@ -76,7 +96,14 @@ class SdlTones : public ToneGenerator, public TimedWork {
 
     WaitService* service_;
     SDL_AudioDeviceID device_ = 0;
+    bool wantDevice_ = false;
+    Clock::duration retryInterval_;
+    Clock::time_point nextLook_ = Clock::time_point::min();  // program thread only
+    bool looked_ = false;
     bool audioInitialised_ = false;
+    // SDL's audio is to be shut down (no device opened) once the queue is silent.
+    bool quitPending_ = false;
+    std::function<void(const std::string&)> noDeviceNote_;
     void* alsa_ = nullptr;  // the ALSA library, loaded to keep it quiet
     bool sound_ = false;
     // A capture device (SDL's disk driver) writes one file from its opening: closing and
@@ -89,6 +116,7 @@ class SdlTones : public ToneGenerator, public TimedWork {
     std::int64_t clockStartPosition_ = 0;
     // Program thread only.
     Clock::time_point closeDue_ = Clock::time_point::max();
+    Clock::time_point quitDue_ = Clock::time_point::max();
 
     std::mutex mutex_;
     std::condition_variable advanced_;  // the callback moved the synth on
