@@ -148,9 +148,11 @@ RecordFiles::OpenFile& RecordFiles::get(int number) {
     return it->second;
 }
 
-std::string RecordFiles::readRecord(int number, long n) {
+std::string RecordFiles::readRecord(int number, long n, bool* whole) {
     OpenFile& file = get(number);
     std::string record(file.recordLength, '\0');
+    if (whole != nullptr)
+        *whole = false;
     if (n < 1)
         return record;
     const auto offset = static_cast<off_t>(n - 1) * static_cast<off_t>(file.recordLength);
@@ -158,6 +160,8 @@ std::string RecordFiles::readRecord(int number, long n) {
         const auto start = static_cast<std::size_t>(offset);
         if (start < file.memory->size())
             file.memory->copy(record.data(), record.size(), start);
+        if (whole != nullptr)
+            *whole = start + record.size() <= file.memory->size();
         return record;
     }
     std::size_t done = 0;
@@ -175,7 +179,71 @@ std::string RecordFiles::readRecord(int number, long n) {
             break;  // the rest lies beyond the end and stays 0
         done += static_cast<std::size_t>(got);
     }
+    if (whole != nullptr)
+        *whole = done == record.size();
     return record;
+}
+
+void RecordFiles::replaceRecord(int number, long n, std::string_view bytes) {
+    OpenFile& file = get(number);
+    if (n < 1)
+        throw FatalError(file.name + ": record number " + std::to_string(n) + " is not valid");
+    if (!file.own || file.memory != nullptr)
+        throw FatalError(file.name + ": cannot write: not a file of the games folder");
+    if (file.writeRefused != 0)
+        fail(file.name, "write", file.writeRefused);
+    const long long length = lengthBeforeWrite(file, "write");
+    std::string contents(static_cast<std::size_t>(length), '\0');
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t got = faultable(FileOperation::Read, file.name, [&] {
+            return ::pread(file.fd, contents.data() + done, contents.size() - done,
+                           static_cast<off_t>(done));
+        });
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(file.name, "write", errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    contents.resize(done);
+    std::string record(bytes.substr(0, file.recordLength));
+    record.resize(file.recordLength, '\0');
+    const auto offset = static_cast<std::size_t>(n - 1) * file.recordLength;
+    if (contents.size() < offset + record.size())
+        contents.resize(std::max(contents.size(), offset + record.size()), '\0');
+    contents.replace(offset, record.size(), record);
+
+    const std::string path = pathOf(file.name);
+    std::string temporary = path + ".XXXXXX";
+    const int fd =
+        faultable(FileOperation::Open, file.name, [&] { return ::mkstemp(temporary.data()); });
+    if (fd < 0)
+        fail(file.name, "write", errno);
+    const auto undo = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fail(file.name, "write", error);
+    };
+    if (const int error = writeAllAt(fd, contents, 0, file.name); error != 0)
+        undo(error);
+    if (::fchmod(fd, 0644) != 0)
+        undo(errno);
+    if (const int error = syncFileData(fd, file.name); error != 0)
+        undo(error);
+    if (faultable(FileOperation::Rename, file.name,
+                  [&] { return ::rename(temporary.c_str(), path.c_str()); }) != 0)
+        undo(errno);
+    ++syncCounts_.files;
+    // From here the new copy is the file; its name lasts once the folder is synced.
+    ::close(file.fd);
+    file.fd = fd;
+    if (const int error = syncFolder(folder_.string()); error != 0)
+        fail(folder_.string(), "write the folder to the disk", error);
+    folderUnsynced_ = false;
+    ++syncCounts_.folders;
 }
 
 void RecordFiles::writeRecord(int number, long n, std::string_view bytes) {

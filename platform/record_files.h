@@ -41,8 +41,9 @@ class RecordFiles {
     // that is not a plain file of the folder, for an OwnFile.
     void openRecordFile(int number, std::string_view name, std::size_t recordLength,
                         OpenAs as = OpenAs::AnyFile);
-    // Record n (from 1); bytes beyond the end of the file read as 0.
-    std::string readRecord(int number, long n);
+    // Record n (from 1); bytes beyond the end of the file read as 0. `whole`, when given,
+    // tells whether the file holds all of the record's bytes.
+    std::string readRecord(int number, long n, bool* whole = nullptr);
     // Writes the whole record (cut or zero-padded to the record length) as record n, growing
     // the file when it lies beyond the end. With synced writes on, the record is on the disk
     // when the call returns. A failure stops the program (FatalError naming the file); a
@@ -50,6 +51,12 @@ class RecordFiles {
     // had, what it overwrote put back), so that no torn record is left, and the message says
     // so. An OwnFile that has been removed from the folder (or replaced) is not written.
     void writeRecord(int number, long n, std::string_view bytes);
+    // Writes record n as writeRecord does, but through a whole new copy of the file: written
+    // under a temporary name, synced, renamed into place and the folder synced, so that a
+    // power cut at any moment leaves the file as it was or with the whole record, never a
+    // record half written over an old one. For an OwnFile only. The file stays open, as the
+    // new copy.
+    void replaceRecord(int number, long n, std::string_view bytes);
     // Cuts the file to its first `records` records (a file shorter already stays as it is).
     // With synced writes on, the new length is on the disk when the call returns.
     void truncateRecords(int number, long records);

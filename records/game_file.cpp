@@ -14,7 +14,11 @@ void openGameFile(RecordFiles& files, int number, std::string_view name, OpenAs 
 }
 
 MoveRecord readMoveRecord(RecordFiles& files, int number, long n) {
-    return MoveRecord::fromBytes(files.readRecord(number, n));
+    // A record the file holds only part of (a write that a crash or a power cut tore) is no
+    // record: it reads as lying beyond the end, and the game ends before it.
+    bool whole = false;
+    const std::string bytes = files.readRecord(number, n, &whole);
+    return whole ? MoveRecord::fromBytes(bytes) : MoveRecord{};
 }
 
 std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {

@@ -27,7 +27,8 @@ std::string proGameFileName(char key);
 // Opens a game move file with 7-byte records under the given file number.
 void openGameFile(RecordFiles& files, int number, std::string_view name,
                   OpenAs as = OpenAs::AnyFile);
-// Record n (from 1); past the end of the file all seven bytes are 0.
+// Record n (from 1); past the end of the file all seven bytes are 0, and so they are for a
+// last record that the file holds only part of.
 MoveRecord readMoveRecord(RecordFiles& files, int number, long n);
 // Records 1 up to and including the first end record; whatever follows it is never read.
 // A game without an end record stops before the first all-zero record (read past the end).

@@ -73,8 +73,10 @@ int writeIndexRecord(UserIndex& index, RecordFiles& files, std::string_view play
         throw FatalError(std::string(IndexFileName) + ": no free slot for another game");
     }
     try {
-        files.writeRecord(file_number::Index, slot,
-                          indexRecordBytes(player1, player2, date, winner));
+        // Through a new copy of the file: a power cut never leaves half a record, which
+        // would list a game whose texts were never entered.
+        files.replaceRecord(file_number::Index, slot,
+                            indexRecordBytes(player1, player2, date, winner));
     } catch (const FatalError& e) {
         closeUserIndex(files);
         throw FatalError(std::string("the user game index ") + e.what());

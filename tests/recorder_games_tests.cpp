@@ -264,12 +264,13 @@ TEST(RecorderGames, EveryRecordIsSyncedToTheDiskBeforeTheNextKeyIsRead) {
     for (std::size_t i = 0; i < formKeys; ++i)
         EXPECT_EQ(keyboard.seen[i], (Counts{0, 0})) << i;
     // Before the first entry: the new game file with the folder that it (and the index) was
-    // created in, then the index record. Then one sync per record written and one per
-    // cancel, which cuts the file: none for the cursor key.
+    // created in, then the index record, through a new copy of the index renamed into place
+    // (the copy and the folder). Then one sync per record written and one per cancel, which
+    // cuts the file: none for the cursor key.
     const std::vector<Counts> entry(keyboard.seen.begin() + static_cast<long>(formKeys),
                                     keyboard.seen.end());
-    EXPECT_EQ(entry, (std::vector<Counts>{{2, 1}, {3, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}));
-    EXPECT_EQ(files.syncCounts(), (Counts{7, 1}));  // the end record
+    EXPECT_EQ(entry, (std::vector<Counts>{{2, 2}, {3, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}));
+    EXPECT_EQ(files.syncCounts(), (Counts{7, 2}));  // the end record
     EXPECT_FALSE(files.syncedWrites());             // other writers go on as before
     EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009", "W1109", "99   "}));
 }
