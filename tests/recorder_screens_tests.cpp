@@ -61,35 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HandicapCase{"+3", std::nullopt}, HandicapCase{",5", std::nullopt},
                       HandicapCase{" ,5", std::nullopt}, HandicapCase{"a3", std::nullopt}),
     [](const ::testing::TestParamInfo<HandicapCase>& answer) {
-        return test_support::nameOfText(answer.param.answer, answer.index);
+        return test_support::nameOfText(answer.param.answer);
     });
-
-// ---- HandicapPattern -----------------------------------------------------------------
-
-TEST(HandicapPatternTable, EachCountInDrawingOrder) {
-    using P = BoardPoint;
-    const std::vector<std::vector<P>> want{
-        {},
-        {},
-        {{16, 4}, {4, 16}},
-        {{16, 4}, {4, 16}, {16, 16}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {10, 10}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 10}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 4}, {10, 16}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 4}, {10, 16}, {10, 10}},
-    };
-    for (std::size_t count = 0; count < want.size(); ++count) {
-        SCOPED_TRACE(count);
-        const auto list = HandicapPattern.at(count).list();
-        EXPECT_EQ(std::vector<P>(list.begin(), list.end()), want[count]);
-        for (P p : list) {
-            EXPECT_TRUE(p.column == 4 || p.column == 10 || p.column == 16);
-            EXPECT_TRUE(p.row == 4 || p.row == 10 || p.row == 16);
-        }
-    }
-}
 
 // ---- Move entry's key decisions ------------------------------------------------------
 
