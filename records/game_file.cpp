@@ -21,6 +21,10 @@ MoveRecord readMoveRecord(RecordFiles& files, int number, long n) {
     return whole ? MoveRecord::fromBytes(bytes) : MoveRecord{};
 }
 
+MoveRecord GameFileRecords::record(long n) const {
+    return readMoveRecord(*files_, number_, n);
+}
+
 std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {
     std::vector<MoveRecord> game;
     for (long n = 1;; ++n) {
