@@ -35,7 +35,12 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
             textIsRepeat_ = repeat;
             textIsKeypad_ = isKeypadKey(keycode);
             textIsTaken_ = false;
-            if (isFullscreenToggle(keycode, modifiers)) {
+            textIsWindows_ = false;
+            if (const auto volume = volumeKeyOf(keycode, modifiers)) {
+                textIsWindows_ = true;
+                if (volume_ && (!repeat || *volume != VolumeKey::Mute))
+                    volume_(*volume);
+            } else if (isFullscreenToggle(keycode, modifiers)) {
                 if (display_ != nullptr && !repeat)
                     display_->toggleFullscreen();
             } else if (isScreenshotKey(keycode, modifiers)) {
@@ -51,15 +56,17 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT:
-            for (Key key : mapTextInput(event.text.text)) {
-                key.repeat = textIsRepeat_;
-                key.keypad = textIsKeypad_;
-                if (!textIsTaken_)
+            if (!textIsWindows_ && !textIsTaken_) {
+                for (Key key : mapTextInput(event.text.text)) {
+                    key.repeat = textIsRepeat_;
+                    key.keypad = textIsKeypad_;
                     offer(key);
+                }
             }
             textIsRepeat_ = false;
             textIsKeypad_ = false;
             textIsTaken_ = false;
+            textIsWindows_ = false;
             break;
         case SDL_DROPFILE:
             // A file dropped on the window comes in among the keys, in the order it came.
