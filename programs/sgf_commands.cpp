@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -16,7 +17,10 @@
 #include <thread>
 
 #include "platform/games_folder.h"
+#include "platform/image_files.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/stop.h"
+#include "programs/replay_pictures.h"
 #include "records/add_user_game.h"
 #include "records/user_index.h"
 #include "records/whole_file.h"
@@ -36,6 +40,8 @@ constexpr const char* Usage =
     "  export -d DIR FILE.GAM...       the same for several files, into DIR\n"
     "  check FILE.GAM...               validate game move files\n"
     "  list PATH... [--tsv]            list the games of SGF files and folders\n"
+    "  render GAME [--move M] -o OUT.png   the board screen at a move, as a picture\n"
+    "  render GAME --animate -o OUT.gif    the whole replay, one frame a move\n"
     "'kifuban-sgf COMMAND --help' tells more about each command.\n";
 
 constexpr const char* ConvertHelp =
@@ -97,6 +103,19 @@ constexpr const char* ListHelp =
     "the others are still listed, and the exit status is then 1.\n"
     "A collection file may have at most 256 MiB.\n";
 
+constexpr const char* RenderHelp =
+    "usage: kifuban-sgf render GAME.sgf|GAME.GAM [--game N] [--move M] [--native] -o OUT.png\n"
+    "       kifuban-sgf render GAME.sgf|GAME.GAM [--game N] --animate [--delay MS] -o OUT.gif\n"
+    "Draws the board screen exactly as the replay shows it, header, legend and panels\n"
+    "included, with move M the last one shown: move 1 is what the replay shows on entry, move\n"
+    "M what it shows after M - 1 \"+\" (default: the last move). The PNG has the 4:3 shape of\n"
+    "the window's screenshots (1280 x 960); with --native it is the 640 x 350 picture itself,\n"
+    "in the 16 colours. With --animate, OUT.gif holds the whole replay, one frame a move from\n"
+    "move 1, MS milliseconds apart (default 500), in the 16 colours at 640 x 350. --game N\n"
+    "picks the game of a collection (from 1; default the first). A stored game PGAMEn.GAM\n"
+    "has its catalogue's header, a user game UGAMEn.GAM that of the UFILE.GAM beside it.\n"
+    "Nothing is written when the game cannot be read.\n";
+
 // All in one piece: standard error is unbuffered, and each piece would be a write of its own.
 void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
     std::string text;
@@ -113,6 +132,11 @@ struct Arguments {
     std::optional<std::string> outputDir;  // -d
     std::optional<std::string> dir;        // --dir
     bool tsv = false;                      // --tsv
+    std::optional<std::string> game;       // --game
+    std::optional<std::string> move;       // --move
+    std::optional<std::string> delay;      // --delay
+    bool native = false;                   // --native
+    bool animate = false;                  // --animate
     bool help = false;
 };
 
@@ -122,6 +146,7 @@ struct Options {
     bool outputDir = false;  // -d
     bool dir = false;        // --dir
     bool tsv = false;        // --tsv
+    bool render = false;     // --game, --move, --delay, --native, --animate
 };
 
 std::optional<Arguments> parseArguments(const std::vector<std::string>& args,
@@ -136,10 +161,22 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args,
             value = &parsed.outputDir;
         if (a == "--dir" && allowed.dir)
             value = &parsed.dir;
+        if (allowed.render) {
+            if (a == "--game")
+                value = &parsed.game;
+            if (a == "--move")
+                value = &parsed.move;
+            if (a == "--delay")
+                value = &parsed.delay;
+        }
         if (a == "--help" || a == "-h") {
             parsed.help = true;
         } else if (a == "--tsv" && allowed.tsv) {
             parsed.tsv = true;
+        } else if (a == "--native" && allowed.render) {
+            parsed.native = true;
+        } else if (a == "--animate" && allowed.render) {
+            parsed.animate = true;
         } else if (value != nullptr) {
             if (i + 1 >= args.size()) {
                 err << "kifuban-sgf " << args[0] << ": " << a << " needs a value\n";
@@ -467,6 +504,49 @@ int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+// A whole number from 1 to `most` given to an option, or nullopt after saying what is wrong.
+std::optional<int> countOption(const std::optional<std::string>& text, const char* option, int most,
+                               std::ostream& err) {
+    if (!text)
+        return std::nullopt;
+    int value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc() || stop != end || value < 1 || value > most) {
+        err << "kifuban-sgf render: " << option << " needs a whole number from 1 to " << most
+            << ", not '" << *text << "'\n";
+        return std::nullopt;
+    }
+    return value;
+}
+
+int renderCommand(const Arguments& a, std::ostream&, std::ostream& err) {
+    constexpr int MostGames = 1'000'000;
+    constexpr int MostMoves = 1'000'000;
+    constexpr int LongestDelayMs = 655'350;  // GIF counts hundredths in 16 bits
+    const bool formOk = a.positional.size() == 1 && a.output &&
+                        !(a.animate && (a.move || a.native)) && !(a.delay && !a.animate);
+    if (!formOk) {
+        err << RenderHelp;
+        return 2;
+    }
+    const auto game = countOption(a.game, "--game", MostGames, err);
+    const auto move = countOption(a.move, "--move", MostMoves, err);
+    const auto delay = countOption(a.delay, "--delay", LongestDelayMs, err);
+    if ((a.game && !game) || (a.move && !move) || (a.delay && !delay))
+        return 2;
+    const std::vector<Picture> pictures = replayPictures({a.positional[0], game, move});
+    std::string bytes;
+    if (a.animate)
+        bytes = animatedGifBytes(pictures, delay.value_or(500));
+    else if (a.native)
+        bytes = palettePngBytes(pictures.back());
+    else
+        bytes = rgbPngBytes(sdl::screenshotImage(pictures.back()));
+    writeWholeFile(*a.output, bytes);
+    return 0;
+}
+
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << Usage;
@@ -489,6 +569,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         {"export", ExportHelp, {.output = true, .outputDir = true}, exportCommand},
         {"check", CheckHelp, {}, checkCommand},
         {"list", ListHelp, {.tsv = true}, listCommand},
+        {"render", RenderHelp, {.output = true, .render = true}, renderCommand},
     };
     for (const Command& c : Commands) {
         if (command != c.name)
