@@ -441,7 +441,12 @@
             canvas: canvas,
             kifubanPage: page,
             print: text => console.log(text),
-            printErr: text => console.warn(text),
+            // What the desktop writes to standard error (a dropped file that cannot be
+            // opened, say) is shown under the picture too.
+            printErr: text => {
+                console.warn(text);
+                page.showLine(text);
+            },
             preRun: [() => {
                 if (!game)
                     return;
