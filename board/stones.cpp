@@ -60,4 +60,20 @@ void restorePoint(Screen& screen, BoardPixel pixel) {
     }
 }
 
+void showPoint(Screen& screen, BoardPoint point, Stone stone) {
+    const BoardPixel pixel = pixelOfPoint(point);
+    switch (stone) {
+        case Stone::Black:
+            drawStone(screen, pixel, Black);
+            break;
+        case Stone::White:
+            drawStone(screen, pixel, White);
+            break;
+        case Stone::Empty:
+            drawStone(screen, pixel, BoardColour);
+            restorePoint(screen, pixel);
+            break;
+    }
+}
+
 }  // namespace kifuban

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "records/move_record.h"
 
 namespace kifuban {
 
@@ -14,5 +15,8 @@ void drawStone(Screen& screen, BoardPixel pixel, int colour);
 // Redraws the star point and the grid pieces through the pixel, after a stone there was
 // drawn over in BoardColour.
 void restorePoint(Screen& screen, BoardPixel pixel);
+// Makes the point show the stone: drawn over whatever was there, or for Empty the stone shape
+// drawn in BoardColour and the point repaired (an empty point, or a stone taken away).
+void showPoint(Screen& screen, BoardPoint point, Stone stone);
 
 }  // namespace kifuban

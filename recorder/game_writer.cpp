@@ -21,16 +21,16 @@ void openNewGameFile(Recording& recording, const NewGameDetails& details) {
 }
 
 void writeMoveRecord(Recording& recording) {
-    recording.session.recordNumber += 1;
+    recording.session.game.recordNumber += 1;
     writeMoveRecordAt(recording.program.files, file_number::GameWriter,
-                      recording.session.recordNumber, recording.lastWrittenRecord);
+                      recording.session.game.recordNumber, recording.lastWrittenRecord);
 }
 
 void dropLastRecord(Recording& recording) {
-    recording.session.recordNumber -= 1;
-    if (recording.session.recordNumber != 0) {
+    recording.session.game.recordNumber -= 1;
+    if (recording.session.game.recordNumber != 0) {
         recording.lastWrittenRecord = readMoveRecord(
-            recording.program.files, file_number::GameWriter, recording.session.recordNumber);
+            recording.program.files, file_number::GameWriter, recording.session.game.recordNumber);
     }
 }
 

@@ -42,8 +42,6 @@ void RecordNewGame(Program& program) {
     CursorHelpScreen(program);
 
     ReplaySession session(program.betweenGames);
-    session.drawColour = Black;
-    session.recordNumber = 0;
     session.mode = SessionMode::Create;
     screen.setColour(Black, Black);
     screen.clearScreen();

@@ -17,6 +17,10 @@ MoveRecord readMoveRecord(RecordFiles& files, int number, long n) {
     return MoveRecord::fromBytes(files.readRecord(number, n));
 }
 
+MoveRecord GameFileRecords::record(long n) const {
+    return readMoveRecord(*files_, number_, n);
+}
+
 std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {
     std::vector<MoveRecord> game;
     for (long n = 1;; ++n) {

@@ -19,6 +19,25 @@ inline constexpr int GameWriter = 2;  // the recorder's writing handle
 inline constexpr int Index = 3;       // UFILE.GAM
 }  // namespace file_number
 
+// The records of one game by number, from 1: the replay and the recorder read a game only
+// through this. Numbers before the first record and past the end give seven zero bytes.
+class GameRecords {
+  public:
+    virtual ~GameRecords() = default;
+    virtual MoveRecord record(long n) const = 0;
+};
+
+// The records of a game file open under a file number.
+class GameFileRecords final : public GameRecords {
+  public:
+    GameFileRecords(RecordFiles& files, int number) : files_(&files), number_(number) {}
+    MoveRecord record(long n) const override;
+
+  private:
+    RecordFiles* files_;
+    int number_;
+};
+
 // PGAME<key>.GAM for a catalogue key "1"-"9", "0", "A"-"H".
 std::string proGameFileName(char key);
 

@@ -325,6 +325,84 @@ TEST(RecorderGames, CancellingAnEraseAfterBlackBringsBackAWhiteStone) {
     EXPECT_EQ(cellText(white.screen(), 7, 75, 3), " 0 ");
 }
 
+// The board area of two runs, pixel for pixel: the first few that differ, as "x,y" texts.
+std::vector<std::string> boardDifferences(const Picture& a, const Picture& b) {
+    std::vector<std::string> out;
+    for (int y = 0; y < 344 && out.size() < 8; ++y) {
+        for (int x = 0; x < 473 && out.size() < 8; ++x) {
+            if (a.at(x, y) != b.at(x, y))
+                out.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    return out;
+}
+
+// A cancel puts back exactly what the point showed before the entry: the board after the
+// entry and its cancel is the board of the same game without them, the cursor moved on.
+struct CancelCase {
+    const char* name;
+    const char* keys;       // an entry and its cancel, then the cursor moved on
+    const char* untouched;  // the same game without the entry and the cancel
+    BoardPoint point;       // the point of the entry
+    PointShows shows;       // what it shows again
+};
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class RecorderCancelPutsBack : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(RecorderCancelPutsBack, WhatThePointShowedBefore) {
+    const CancelCase& c = GetParam();
+    TempDir games;
+    ScreenRun cancelled = record(games, noHandicap() + c.keys);
+    TempDir other;
+    ScreenRun untouched = record(other, noHandicap() + c.untouched);
+    // Both runs are still in move entry when their keys run out.
+    ASSERT_TRUE(cancelled.keysRanOut && untouched.keysRanOut);
+    const Picture& p = cancelled.screen().picture();
+    EXPECT_EQ(pointShows(p, c.point.column, c.point.row), c.shows);
+    EXPECT_EQ(boardDifferences(p, untouched.screen().picture()), std::vector<std::string>{});
+    EXPECT_EQ(cellText(cancelled.screen(), 7, 67, 3), cellText(untouched.screen(), 7, 67, 3));
+    EXPECT_EQ(cellText(cancelled.screen(), 7, 75, 3), cellText(untouched.screen(), 7, 75, 3));
+    EXPECT_EQ(moveNumberBox(cancelled.screen()), moveNumberBox(untouched.screen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecorderCancelPutsBack,
+    ::testing::Values(
+        // "E" where no stone stands, then '-': the empty point, no stone of any colour.
+        CancelCase{"EraseOfAnEmptyPoint",
+                   "<ENTER><RIGHT>E-<RIGHT>",
+                   "<ENTER><RIGHT><RIGHT>",
+                   {11, 9},
+                   PointShows::Empty},
+        // Black's own stone erased by mistake, then '-': the black stone, not a white one.
+        CancelCase{"EraseOfTheMoversOwnStone",
+                   "<ENTER>E-<RIGHT>",
+                   "<ENTER><RIGHT>",
+                   {10, 9},
+                   PointShows::BlackStone},
+        // White's own stone erased by mistake after White moved: white again.
+        CancelCase{"EraseOfWhitesOwnStone",
+                   "<ENTER><RIGHT><ENTER>E-<RIGHT>",
+                   "<ENTER><RIGHT><ENTER><RIGHT>",
+                   {11, 9},
+                   PointShows::WhiteStone},
+        // Black entered over White's stone, then '-': the white stone beneath.
+        CancelCase{"StoneOnAnOccupiedPoint",
+                   "<ENTER><RIGHT><ENTER><ENTER>-<RIGHT>",
+                   "<ENTER><RIGHT><ENTER><RIGHT>",
+                   {11, 9},
+                   PointShows::WhiteStone},
+        // Two entries on one point taken back one after the other: each cancel puts back
+        // the picture before its own entry, down to the empty point.
+        CancelCase{"TwoEntriesOnOnePoint",
+                   "<ENTER><RIGHT><ENTER>E<ENTER>---<RIGHT>",
+                   "<ENTER><RIGHT><RIGHT>",
+                   {11, 9},
+                   PointShows::Empty}),
+    [](const ::testing::TestParamInfo<CancelCase>& c) { return std::string(c.param.name); });
+
 TEST(RecorderGames, CancelIsRefusedWithNothingToTakeBack) {
     TempDir games;
     ScreenRun first = record(games, noHandicap() + "-");
