@@ -1,6 +1,8 @@
 // kifuban: the program in a real window, in its games folder; with an SGF file named, that
-// game's replay straight after the opening screens.
+// game's replay straight after the opening screens, and with a collection or a folder of
+// SGF files, its library list.
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,10 @@
 #include "platform/sdl/sdl_main.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
+#include "programs/open_library.h"
 #include "programs/open_sgf.h"
 #include "programs/program_entry.h"
+#include "replay/library_menu.h"
 
 int main(int argc, char** argv) {
     using kifuban::KifubanCommand;
@@ -38,9 +42,12 @@ int main(int argc, char** argv) {
     // The game is converted before anything else, so that a file that cannot be converted
     // is reported before a window opens.
     std::optional<kifuban::OpenedSgf> opened;
+    std::unique_ptr<kifuban::GameLibrary> library;
     kifuban::GamesFolder games;
     try {
-        if (!command.files.empty()) {
+        if (!command.files.empty() && kifuban::opensALibrary(command.files.front())) {
+            library = kifuban::openLibrary(command.files.front());
+        } else if (!command.files.empty()) {
             opened = kifuban::openSgfFile(command.files.front());
             for (const std::string& warning : opened->warnings)
                 std::cerr << warning << "\n";
@@ -60,6 +67,12 @@ int main(int argc, char** argv) {
                   << games.folder.string() << "\n";
     // The window's icon is the program's own board and stones.
     const kifuban::sdl::WindowLook look{"kifuban", kifuban::drawProgramIcon(64)};
+    if (library) {
+        return kifuban::sdl::runSdl(
+            games.folder, std::cout, std::cerr,
+            [&library](kifuban::Services& s) { kifuban::runKifubanWithLibrary(s, *library); },
+            look);
+    }
     if (opened) {
         return kifuban::sdl::runSdl(
             games.folder, std::cout, std::cerr,

@@ -11,7 +11,8 @@
 namespace kifuban {
 
 inline constexpr std::string_view KifubanUsage =
-    "usage: kifuban [--dir DIR] [GAME.sgf]   (DIR: the games folder; by default "
+    "usage: kifuban [--dir DIR] [GAME.sgf | COLLECTION.sgf | FOLDER]   (DIR: the games folder; "
+    "by default "
     "$KIFUBAN_GAMES, else $XDG_DATA_HOME/kifuban, else ~/.local/share/kifuban)";
 
 struct KifubanCommand {
