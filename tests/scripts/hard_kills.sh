@@ -65,7 +65,7 @@ old_index=$(index_record Kuro Shiro 1846 B+2)$(index_record Ota Yuzo 1930 W+R)
 # One kill, number $1, in the X server of this worker; prints one RESULT line, or FAIL.
 one_kill() {
     local k=$1
-    RANDOM=$((seed + k))
+    RANDOM=$((seed * 1000 + k))
     rm -rf "$work"/*
     local kind=$((RANDOM % 2)) slot=1 handicap=0
     if [ "$kind" -eq 1 ]; then
