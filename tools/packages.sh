@@ -9,7 +9,7 @@ kifuban_run_packages=(
 # these too.
 kifuban_test_packages=(
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick gnugo openbox x11-utils
+    xvfb xauth xdotool imagemagick gnugo openbox x11-utils strace python3
     desktop-file-utils appstream shared-mime-info man-db groff-base
     clang libclang-rt-14-dev
     debhelper lintian
@@ -43,9 +43,10 @@ kifuban_missing_packages() {
     done
 }
 
-# kifuban_install_packages SET...: installs what is missing of the sets named (run, test,
-# web).
+# kifuban_install_packages [SET...]: installs what is missing of the sets named (run, test,
+# web); of the run and test sets when none is named.
 kifuban_install_packages() {
+    [ $# -eq 0 ] && set -- run test
     local missing
     mapfile -t missing < <(kifuban_missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
