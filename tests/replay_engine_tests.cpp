@@ -10,6 +10,7 @@
 
 #include "frame/screens.h"
 #include "platform/colours.h"
+#include "platform/file_faults.h"
 #include "records/game_file.h"
 #include "replay/game_menus.h"
 #include "tests/replay_fixtures.h"
@@ -221,16 +222,21 @@ TEST(ReplayBackup, CapturesComeBackOppositeToTheirMoverWhenColoursDoNotAlternate
 }
 
 // A damaged or crafted file: one move followed by 10,000 captures of one point. The third
-// "-" puts all of them back and is then refused at the game's first move; every step reads
-// the records it touches once (the step functions' own test counts the reads), so the whole
-// run takes a fraction of a second where it once took many.
+// "-" puts all of them back and is then refused at the game's first move. Every step reads
+// the records it touches once, so the whole run makes a few file operations per record (it
+// once read the captures in front of each capture again, 50 million reads here).
 TEST(ReplayBackup, ManyCapturesOfOneMoveArePutBackInOneStep) {
+    constexpr long Captures = 10'000;
     TempDir games;
     std::string bytes = gameBytes({"B0101"});
-    for (int k = 0; k < 10'000; ++k)
+    for (long k = 0; k < Captures; ++k)
         bytes += gameBytes({"E0202"});
     games.write("PGAME1.GAM", bytes + gameBytes({"W0303", "B0606", "9    "}));
+    FileFaultHook counting;  // fails nothing, counts every operation on a file
+    installFileFaultHook(&counting);
     ScreenRun run = storedGame(games, "1++---");
+    installFileFaultHook(nullptr);
+    EXPECT_LE(counting.count, 3 * Captures);
     const Picture& picture = run.screen().picture();
     EXPECT_EQ(pointShows(picture, 1, 1), PointShows::BlackStone);
     EXPECT_EQ(pointShows(picture, 2, 2), PointShows::WhiteStone);
