@@ -60,6 +60,12 @@ void restorePoint(Screen& screen, BoardPixel pixel) {
     }
 }
 
+void clearPoint(Screen& screen, BoardPoint point) {
+    const BoardPixel pixel = pixelOfPoint(point);
+    drawStone(screen, pixel, BoardColour);
+    restorePoint(screen, pixel);
+}
+
 void showPoint(Screen& screen, BoardPoint point, Stone stone) {
     const BoardPixel pixel = pixelOfPoint(point);
     switch (stone) {
@@ -70,8 +76,7 @@ void showPoint(Screen& screen, BoardPoint point, Stone stone) {
             drawStone(screen, pixel, White);
             break;
         case Stone::Empty:
-            drawStone(screen, pixel, BoardColour);
-            restorePoint(screen, pixel);
+            clearPoint(screen, point);
             break;
     }
 }

@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
         std::cerr << "kifuban: " << e.what() << "\n";
         return 1;
     }
+    for (const std::string& note : games.notes)
+        std::cerr << "kifuban: " << note << "\n";
     if (games.storedGames.empty())
         std::cerr << "kifuban: the stored games were not found; none is copied into "
                   << games.folder.string() << "\n";

@@ -44,10 +44,11 @@ fail() {
     exit 1
 }
 
-# Starts build/kifuban with $work as its games folder (environment as given) and sets pid
-# and wid.
+# Starts build/kifuban with $work (or the folder given) as its games folder (environment as
+# given) and sets pid and wid. Its output goes to $work/out.txt and $work/err.txt.
 start_kifuban() {
-    (cd "$work" && exec "$build/kifuban" --dir "$work" >"$work/out.txt" 2>"$work/err.txt") &
+    local games=${1:-$work}
+    (cd "$games" && exec "$build/kifuban" --dir "$games" >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
     wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^kifuban$' 2>/dev/null | head -1)
     [ -n "$wid" ] || fail "no kifuban window appeared"
