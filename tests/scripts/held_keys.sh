@@ -190,9 +190,14 @@ pgdn_held_in_library() {
     window_shot "$work/released.png"
     sleep 1
     window_shot "$work/later.png"
-    local moved still
-    moved=$(compare -metric AE "$work/first.png" "$work/released.png" null: 2>&1 | cut -d' ' -f1)
-    still=$(compare -metric AE "$work/released.png" "$work/later.png" null: 2>&1 | cut -d' ' -f1)
+    # Only the list's rows (the top 78 % of the picture, down to row 19): the prompt below
+    # them blinks.
+    local moved still shot
+    for shot in first released later; do
+        convert "$work/$shot.png" -gravity North -crop 100%x78%+0+0 +repage "$work/$shot-list.png"
+    done
+    moved=$(compare -metric AE "$work/first-list.png" "$work/released-list.png" null: 2>&1 | cut -d' ' -f1)
+    still=$(compare -metric AE "$work/released-list.png" "$work/later-list.png" null: 2>&1 | cut -d' ' -f1)
     echo "held PgDn for 2 s: ${moved%.*} pixels changed while held, ${still%.*} after the release"
     [ "${moved%.*}" -gt 0 ] || fail "the pages did not turn while PgDn was held"
     [ "${still%.*}" -eq 0 ] || fail "the pages went on turning after PgDn was let go"
