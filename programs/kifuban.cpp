@@ -1,6 +1,7 @@
 // kifuban: the program in a real window, in its games folder; with an SGF file named, that
 // game's replay straight after the opening screens, and with a collection or a folder of
 // SGF files, its library list.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "programs/open_library.h"
 #include "programs/open_sgf.h"
 #include "programs/program_entry.h"
+#include "programs/settings_file.h"
 #include "replay/library_menu.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
     }
     switch (command.action) {
         case KifubanCommand::Action::Help:
-            std::cout << kifuban::KifubanUsage << "\n";
+            std::cout << kifuban::KifubanHelp << "\n";
             return 0;
         case KifubanCommand::Action::Version:
             std::cout << "kifuban " << KIFUBAN_VERSION << "\n";
@@ -67,18 +69,43 @@ int main(int argc, char** argv) {
     if (games.storedGames.empty())
         std::cerr << "kifuban: the stored games were not found; none is copied into "
                   << games.folder.string() << "\n";
+    // The settings file: what it cannot give is reported and left at the default; the
+    // options given change what it says, and the file keeps them for the next start.
+    const std::filesystem::path settingsFile =
+        kifuban::chooseSettingsFile(kifuban::readSettingsEnvironment());
+    const kifuban::SettingsRead read = kifuban::readSettingsFile(settingsFile);
+    for (const std::string& problem : read.problems)
+        std::cerr << "kifuban: " << problem << "\n";
+    bool keepingFailed = false;
+    auto keep = [&settingsFile, &keepingFailed](const kifuban::Settings& settings) {
+        try {
+            kifuban::writeSettingsFile(settingsFile, settings);
+        } catch (const kifuban::FatalError& e) {
+            // Said once: the program goes on with the settings it has.
+            if (!keepingFailed)
+                std::cerr << "kifuban: the settings are not kept: " << e.what() << "\n";
+            keepingFailed = true;
+        }
+    };
+    kifuban::sdl::SdlSettings settings{
+        kifuban::applySettingsChoice(read.settings, command.settings), keep};
+    if (settings.settings != read.settings)
+        keep(settings.settings);
+
     // The window's icon is the program's own board and stones.
     const kifuban::sdl::WindowLook look{"kifuban", kifuban::drawProgramIcon(64)};
     if (library) {
         return kifuban::sdl::runSdl(
             games.folder, std::cout, std::cerr,
-            [&library](kifuban::Services& s) { kifuban::runKifubanWithLibrary(s, *library); },
-            look);
+            [&library](kifuban::Services& s) { kifuban::runKifubanWithLibrary(s, *library); }, look,
+            settings);
     }
     if (opened) {
         return kifuban::sdl::runSdl(
             games.folder, std::cout, std::cerr,
-            [&opened](kifuban::Services& s) { kifuban::runKifubanWithGame(s, *opened); }, look);
+            [&opened](kifuban::Services& s) { kifuban::runKifubanWithGame(s, *opened); }, look,
+            settings);
     }
-    return kifuban::sdl::runSdl(games.folder, std::cout, std::cerr, kifuban::runKifuban, look);
+    return kifuban::sdl::runSdl(games.folder, std::cout, std::cerr, kifuban::runKifuban, look,
+                                settings);
 }

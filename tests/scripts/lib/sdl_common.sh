@@ -16,11 +16,12 @@ require_x_tools() {
     done
 }
 
-# Runs this script again inside a fresh X server: rerun_in_xvfb "$0" "$@"
+# Runs this script again inside a fresh X server: rerun_in_xvfb "$0" "$@". Its screen is
+# 1024 x 768 unless the script sets xvfb_screen (as WIDTHxHEIGHTxDEPTH).
 rerun_in_xvfb() {
     local script=$1
     shift
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --in-xvfb "$@"
+    exec xvfb-run -a -s "-screen 0 ${xvfb_screen:-1024x768x24}" bash "$script" --in-xvfb "$@"
 }
 
 # The common start of a window script, called as start_script "$0" "$@": runs the script
@@ -36,6 +37,9 @@ start_script() {
     build=$(cd "$2" && pwd)
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
+    # The program's settings file is the script's own: none of the user's settings (a
+    # muted speaker, say) reaches a check, and no check changes them.
+    export XDG_CONFIG_HOME="$work/config"
 }
 
 fail() {
