@@ -429,6 +429,21 @@ class Cases:
             headless.run(keys)
             expected = open(os.path.join(headless.games, "UGAME1.GAM"), "rb").read()
             check(bytes(data) == expected, "the stored records differ from the headless ones")
+            # Storage that fails from now on (a full quota): one line says so, and the
+            # program goes on with the next game's move entry.
+            driver.execute_script("""
+                IDBDatabase.prototype.transaction = function () {
+                    throw new DOMException("the quota is used up", "QuotaExceededError");
+                };""")
+            for kind, value in split_script(OPENING + "3Erin<ENTER>Finn<ENTER>2 May<ENTER>"
+                                            "Black<ENTER>0<ENTER>xyz<ENTER>"):
+                type_keys(driver, value)
+            wait_waiting(driver)
+            line = driver.find_element("id", "line").text
+            check(line.startswith("kifuban: your games could not be stored in this browser")
+                  and "quota is used up" in line, "the line says %r" % line)
+            check(driver.execute_script("return kifuban.snapshot().mode") == "graphics",
+                  "the program did not go on to move entry")
         finally:
             driver.quit()
         return "4 stones kept"
@@ -585,9 +600,16 @@ class Cases:
         is let go (the window's rule)."""
         driver = browser(self.profile())
         try:
-            loaded(driver, self.base + "index.html")
+            # Keys typed as soon as the page has loaded, before the program is ready, reach
+            # it: no click needed.
+            driver.get(self.base + "index.html")
+            driver.kifuban_typed = 0
+            early = not driver.execute_script("return kifuban.ready")
             type_keys(driver, Keys.ENTER * 3)
+            wait_ready(driver)
             wait_waiting(driver)
+            check(driver.execute_script("return kifuban.snapshot().pixels[7 * 640 + 60]") == 1,
+                  "the keys typed at once did not reach the main menu")
             key = {"key": "x", "code": "KeyX", "text": "x", "unmodifiedText": "x",
                    "windowsVirtualKeyCode": 88, "nativeVirtualKeyCode": 88}
             driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyDown"))
@@ -606,7 +628,8 @@ class Cases:
             check(len(after) <= 1, "%d buzzes started after the release" % len(after))
         finally:
             driver.quit()
-        return "%d buzzes, %d after the release" % (len(buzzes), len(after))
+        return "%d buzzes, %d after the release; keys typed %s ready" % (
+            len(buzzes), len(after), "before" if early else "after")
 
 
 def main():
