@@ -340,6 +340,22 @@ class Cases:
             os.symlink(os.path.join(web, name), os.path.join(self.site, name))
         self.server, self.base = serve(self.site)
         self.profiles = 0
+        self.shared = None
+
+    def session(self):
+        """The browser the cases share that need nothing of their own (a fresh storage, a
+        touch screen): one start of Chromium for them all."""
+        if self.shared is None:
+            self.shared = browser(self.profile())
+        return self.shared
+
+    def end_of_case(self, driver):
+        # A failed case may leave the page anywhere: the next starts from its own load.
+        driver.get("about:blank")
+
+    def close(self):
+        if self.shared is not None:
+            self.shared.quit()
 
     def profile(self):
         self.profiles += 1
@@ -370,7 +386,7 @@ class Cases:
         check(result.returncode == 3, "headless run: status %d: %s"
               % (result.returncode, result.stderr))
         headless_tones = headless.tones()
-        driver = browser(self.profile())
+        driver = self.session()
         try:
             loaded(driver, self.base + "index.html")
             title = driver.title
@@ -400,7 +416,7 @@ class Cases:
                   "the downloaded SGF differs from kifuban-sgf export's:\n%s\n%s"
                   % (sgf, export.stdout))
         finally:
-            driver.quit()
+            self.end_of_case(driver)
         return "%d pictures equal, %d tones" % (len(compared), len(headless_tones))
 
     def reload_mid_entry(self):
@@ -458,7 +474,7 @@ class Cases:
         script = "<SNAP:notice>" + OPENING + "<SNAP:board>+++<SNAP:board3>"
         result = headless.run(script, os.path.join(self.site, "game.sgf"))
         check(result.returncode == 3, "headless game: " + result.stderr)
-        driver = browser(self.profile())
+        driver = self.session()
         try:
             loaded(driver, self.base + "player.html?sgf=game.sgf")
             run_script_in_page(driver, script, headless, "player: ")
@@ -490,7 +506,7 @@ class Cases:
             text = driver.find_element("tag name", "body").text
             check(missing in text, "the page does not show %r; it shows %r" % (missing, text))
         finally:
-            driver.quit()
+            self.end_of_case(driver)
         return "replayed; broken: " + line
 
     def chosen_file_without_storage(self):
@@ -598,7 +614,7 @@ class Cases:
     def held_key(self):
         """A refused key held for 2 s at the main menu: at most one buzz starts after it
         is let go (the window's rule)."""
-        driver = browser(self.profile())
+        driver = self.session()
         try:
             # Keys typed as soon as the page has loaded, before the program is ready, reach
             # it: no click needed.
@@ -627,7 +643,7 @@ class Cases:
             check(len(buzzes) >= 3, "only %d buzzes while the key was held" % len(buzzes))
             check(len(after) <= 1, "%d buzzes started after the release" % len(after))
         finally:
-            driver.quit()
+            self.end_of_case(driver)
         return "%d buzzes, %d after the release; keys typed %s ready" % (
             len(buzzes), len(after), "before" if early else "after")
 
@@ -653,6 +669,7 @@ def main():
                 print("FAIL %-17s %5.1f s  %s" % (name, time.time() - started, failure))
             sys.stdout.flush()
     finally:
+        cases.close()
         cases.server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0
