@@ -607,6 +607,11 @@ class Cases:
                 check(pixels == headless.picture(name), "touch %s: differs from headless at %s"
                       % (name, first_difference(pixels, headless.picture(name))))
                 names.append(name)
+            # Waiting at the board, where nothing blinks, the program sleeps without waking.
+            sleeps = driver.execute_script("return Module.kifubanPage.sleeps")
+            time.sleep(1)
+            woken = driver.execute_script("return Module.kifubanPage.sleeps") - sleeps
+            check(woken == 0, "the program woke %d times in 1 s at the board" % woken)
         finally:
             driver.quit()
         return "stepped " + ", ".join(names)
@@ -642,6 +647,12 @@ class Cases:
             after = [t for t in buzzes if t[0] > released]
             check(len(buzzes) >= 3, "only %d buzzes while the key was held" % len(buzzes))
             check(len(after) <= 1, "%d buzzes started after the release" % len(after))
+            # Waiting at the main menu, the program wakes only for the prompt's blink (every
+            # 267 ms).
+            sleeps = driver.execute_script("return Module.kifubanPage.sleeps")
+            time.sleep(1.2)
+            woken = driver.execute_script("return Module.kifubanPage.sleeps") - sleeps
+            check(2 <= woken <= 6, "the program woke %d times in 1.2 s at the main menu" % woken)
         finally:
             self.end_of_case(driver)
         return "%d buzzes, %d after the release; keys typed %s ready" % (
