@@ -37,6 +37,9 @@ struct SgfGame {
 // than 19, a bad coordinate, and what a game move file cannot hold: AW or AE anywhere, AB
 // after the first move.
 SgfGame readSgfGame(std::string_view bytes);
+// The same, taking the bytes over where it can (UTF-8 text is read where it lies).
+SgfGame readSgfGame(std::string&& bytes);
+SgfGame readSgfGame(const char* bytes);
 
 // "aa" .. "ss" as a point (column from the first letter, row from the second); nullopt for
 // anything else.
