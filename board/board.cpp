@@ -33,6 +33,22 @@ BoardPixel pixelOfPoint(BoardPoint point) {
     return {GridLeft + ColumnSpacing * (point.column - 1), GridTop + RowSpacing * (point.row - 1)};
 }
 
+namespace {
+
+int lineOfPixel(int pixel, int first, int spacing) {
+    const int offset = pixel - first;
+    if (offset >= 0 && offset % spacing == 0 && offset / spacing < BoardLines - 1)
+        return offset / spacing + 1;
+    return BoardLines;
+}
+
+}  // namespace
+
+BoardPoint pointOfPixel(BoardPixel pixel) {
+    return {lineOfPixel(pixel.x, GridLeft, ColumnSpacing),
+            lineOfPixel(pixel.y, GridTop, RowSpacing)};
+}
+
 void drawStarPoint(Screen& screen, BoardPixel pixel) {
     for (int r = 3; r >= 1; --r)
         screen.ellipse(pixel.x, pixel.y, r, Black);

@@ -10,8 +10,19 @@ class Screen;
 
 inline constexpr int BoardColour = 12;  // light red; drawing a stone in it erases the stone
 
+// An intersection's pixel on the board screen. The board owns this mapping: nothing below it
+// knows where a point lies on the screen.
+struct BoardPixel {
+    int x = 0;
+    int y = 0;
+    bool operator==(const BoardPixel&) const = default;
+};
+
 // x = 10 + 25 (column - 1), y = 10 + 18 (row - 1).
 BoardPixel pixelOfPoint(BoardPoint point);
+// The reverse, by the rule the stored files were written with: on each axis the exact pixel
+// of one of the lines 1 to 18 gives that line, and every other pixel gives line 19.
+BoardPoint pointOfPixel(BoardPixel pixel);
 
 // Switches to graphics mode and draws the surface, the grid and the star points.
 void drawEmptyBoard(Screen& screen);

@@ -3,7 +3,7 @@
 // through the point.
 #pragma once
 
-#include "records/board_point.h"
+#include "board/board.h"
 
 namespace kifuban {
 

@@ -9,8 +9,7 @@ namespace kifuban {
 
 void locateRecord(ReplaySession& session) {
     const MoveRecord& record = session.currentRecord;
-    session.currentPixel =
-        pixelOfPoint({decodePointCode(record.column), decodePointCode(record.row)});
+    session.currentPixel = pixelOfPoint(pointOfRecord(record));
     switch (record.kind) {
         case kind::Black:
             session.drawColour = Black;

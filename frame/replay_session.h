@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "records/board_point.h"
+#include "board/board.h"
 #include "records/move_record.h"
 
 namespace kifuban {

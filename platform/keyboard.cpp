@@ -17,10 +17,14 @@ std::string readLine(Keyboard& keyboard, Screen& screen) {
     const int startRow = screen.cursorRow();
     const int startColumn = screen.cursorColumn();
     // Echo goes one character at a time, so the line runs on across the row end exactly as
-    // it was typed; printing it as one text would move a long line to the next row.
+    // it was typed; printing it as one text would move a long line to the next row. A TAB is
+    // kept in the line as typed and shows as one blank, so that every character of the line
+    // holds one cell and deleting it takes back exactly that cell.
     auto echo = [&screen](std::string_view text) {
-        for (char ch : text)
-            screen.printText(std::string_view(&ch, 1));
+        for (char ch : text) {
+            const char shown = ch == TabChar ? ' ' : ch;
+            screen.printText(std::string_view(&shown, 1));
+        }
     };
     auto redraw = [&](std::size_t erased) {
         screen.locate(startRow, startColumn);
@@ -44,7 +48,8 @@ std::string readLine(Keyboard& keyboard, Screen& screen) {
             const std::size_t erased = line.size();
             line.clear();
             redraw(erased);
-        } else if (key.ch >= 32 && line.size() < MaxLength) {
+        } else if ((key.ch >= 32 || key.ch == static_cast<std::uint8_t>(TabChar)) &&
+                   line.size() < MaxLength) {
             line.push_back(static_cast<char>(key.ch));
             echo(std::string(1, static_cast<char>(key.ch)));
         }

@@ -18,6 +18,7 @@ struct Key {
 
 // The characters of the keys the screens name.
 inline constexpr char BsChar = 8;
+inline constexpr char TabChar = 9;
 inline constexpr char CrChar = 13;
 inline constexpr char LfChar = 10;
 inline constexpr char EscChar = 27;
@@ -48,7 +49,8 @@ std::uint8_t readKey(Keyboard& keyboard);
 
 // One line with echo at the cursor in the current colours, at most 255 characters.
 // Backspace and left arrow delete the last character, ESC deletes everything typed, Enter
-// ends the line; no "?" is shown.
+// ends the line; no "?" is shown. A TAB is taken as typed (and echoed as a blank); other
+// control characters are not taken.
 std::string readLine(Keyboard& keyboard, Screen& screen);
 
 }  // namespace kifuban

@@ -14,9 +14,9 @@ OpenedSgf openSgfFile(const std::string& path) {
     OpenedSgf opened;
     opened.game.fileName = OpenedSgfFileName;
     // The texts as the index would store them: cp437, defaults for empty ones, cut to width.
-    opened.game.header = indexRecordFromBytes(indexRecordBytes(
-        utf8ToCp437(game.playerBlack), utf8ToCp437(game.playerWhite),
-        utf8ToCp437(dateTextFromSgf(game.date)), utf8ToCp437(winnerTextFromSgf(game.result))));
+    const IndexTexts texts = indexTextsOfGame(game);
+    opened.game.header = indexRecordFromBytes(
+        indexRecordBytes(texts.player1, texts.player2, texts.date, texts.winner));
     opened.records = recordsToBytes(converted.records);
     opened.warnings = warningLines(path, game.warnings);
     return opened;

@@ -10,6 +10,7 @@
 #include "frame/replay_session.h"
 #include "programs/open_sgf.h"
 #include "recorder/recorder.h"
+#include "records/user_index.h"
 #include "replay/game_menus.h"
 
 namespace kifuban {
@@ -50,6 +51,18 @@ void runKifubanWithGame(Services& services, const OpenedSgf& opened) {
         ReplaySession session(p.betweenGames);
         replayOpenedGame(p, session, opened.game);
     });
+}
+
+void runKifubanGameFirst(Services& services, const OpenedSgf& opened) {
+    services.files.holdInMemory(opened.game.fileName, opened.records);
+    Program program{services.screen, services.keyboard, services.tones, services.files};
+    loadUserIndex(program.index, program.files);
+    closeUserIndex(program.files);
+    {
+        ReplaySession session(program.betweenGames);
+        replayOpenedGame(program, session, opened.game);
+    }
+    MainMenu(program, Choices);
 }
 
 }  // namespace kifuban

@@ -13,5 +13,8 @@ void runKifuban(Services& services);
 // The same with a game opened from the command line: its records held in memory in the
 // record files, its replay straight after the opening screens, then the main menu.
 void runKifubanWithGame(Services& services, const OpenedSgf& opened);
+// The same without the opening screens: the game's replay first, then the main menu (the
+// web page's player, which goes straight to the board).
+void runKifubanGameFirst(Services& services, const OpenedSgf& opened);
 
 }  // namespace kifuban

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -16,10 +17,14 @@
 #include <thread>
 
 #include "platform/games_folder.h"
+#include "platform/image_files.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/stop.h"
+#include "programs/replay_pictures.h"
 #include "records/add_user_game.h"
 #include "records/user_index.h"
 #include "records/whole_file.h"
+#include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
 
 namespace kifuban {
@@ -34,6 +39,9 @@ constexpr const char* Usage =
     "  export FILE.GAM [-o OUT.sgf]    write a game move file as SGF\n"
     "  export -d DIR FILE.GAM...       the same for several files, into DIR\n"
     "  check FILE.GAM...               validate game move files\n"
+    "  list PATH... [--tsv]            list the games of SGF files and folders\n"
+    "  render GAME [--move M] -o OUT.png   the board screen at a move, as a picture\n"
+    "  render GAME --animate -o OUT.gif    the whole replay, one frame a move\n"
     "'kifuban-sgf COMMAND --help' tells more about each command.\n";
 
 constexpr const char* ConvertHelp =
@@ -85,6 +93,29 @@ constexpr const char* CheckHelp =
     "the rules of Go give them. The exit status is 1 when any file has a finding.\n"
     "Each file may have at most 1 MiB, and must be a regular file.\n";
 
+constexpr const char* ListHelp =
+    "usage: kifuban-sgf list PATH... [--tsv]\n"
+    "Prints every game of each SGF file, one a line: the file, the game's number in it\n"
+    "(from 1), Black, White, the date and the result as the file gives them, and the number\n"
+    "of moves. A PATH that is a folder stands for its SGF files (names ending in .sgf),\n"
+    "sorted by name. With --tsv the lines are tab-separated values under a line of column\n"
+    "names. A file or game that cannot be read is named in one line on the standard error,\n"
+    "the others are still listed, and the exit status is then 1.\n"
+    "A collection file may have at most 256 MiB.\n";
+
+constexpr const char* RenderHelp =
+    "usage: kifuban-sgf render GAME.sgf|GAME.GAM [--game N] [--move M] [--native] -o OUT.png\n"
+    "       kifuban-sgf render GAME.sgf|GAME.GAM [--game N] --animate [--delay MS] -o OUT.gif\n"
+    "Draws the board screen exactly as the replay shows it, header, legend and panels\n"
+    "included, with move M the last one shown: move 1 is what the replay shows on entry, move\n"
+    "M what it shows after M - 1 \"+\" (default: the last move). The PNG has the 4:3 shape of\n"
+    "the window's screenshots (1280 x 960); with --native it is the 640 x 350 picture itself,\n"
+    "in the 16 colours. With --animate, OUT.gif holds the whole replay, one frame a move from\n"
+    "move 1, MS milliseconds apart (default 500), in the 16 colours at 640 x 350. --game N\n"
+    "picks the game of a collection (from 1; default the first). A stored game PGAMEn.GAM\n"
+    "has its catalogue's header, a user game UGAMEn.GAM that of the UFILE.GAM beside it.\n"
+    "Nothing is written when the game cannot be read.\n";
+
 // All in one piece: standard error is unbuffered, and each piece would be a write of its own.
 void printLines(std::ostream& stream, const std::vector<std::string>& lines) {
     std::string text;
@@ -100,6 +131,12 @@ struct Arguments {
     std::optional<std::string> output;     // -o
     std::optional<std::string> outputDir;  // -d
     std::optional<std::string> dir;        // --dir
+    bool tsv = false;                      // --tsv
+    std::optional<std::string> game;       // --game
+    std::optional<std::string> move;       // --move
+    std::optional<std::string> delay;      // --delay
+    bool native = false;                   // --native
+    bool animate = false;                  // --animate
     bool help = false;
 };
 
@@ -108,6 +145,8 @@ struct Options {
     bool output = false;     // -o
     bool outputDir = false;  // -d
     bool dir = false;        // --dir
+    bool tsv = false;        // --tsv
+    bool render = false;     // --game, --move, --delay, --native, --animate
 };
 
 std::optional<Arguments> parseArguments(const std::vector<std::string>& args,
@@ -122,8 +161,22 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args,
             value = &parsed.outputDir;
         if (a == "--dir" && allowed.dir)
             value = &parsed.dir;
+        if (allowed.render) {
+            if (a == "--game")
+                value = &parsed.game;
+            if (a == "--move")
+                value = &parsed.move;
+            if (a == "--delay")
+                value = &parsed.delay;
+        }
         if (a == "--help" || a == "-h") {
             parsed.help = true;
+        } else if (a == "--tsv" && allowed.tsv) {
+            parsed.tsv = true;
+        } else if (a == "--native" && allowed.render) {
+            parsed.native = true;
+        } else if (a == "--animate" && allowed.render) {
+            parsed.animate = true;
         } else if (value != nullptr) {
             if (i + 1 >= args.size()) {
                 err << "kifuban-sgf " << args[0] << ": " << a << " needs a value\n";
@@ -392,6 +445,108 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+// A text of the list: as the file gives it, "-" when it gives none.
+std::string listed(const std::string& text) {
+    return text.empty() ? "-" : text;
+}
+
+int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.empty()) {
+        err << ListHelp;
+        return 2;
+    }
+    int status = 0;
+    if (a.tsv)
+        out << "file\tgame\tblack\twhite\tdate\tresult\tmoves\n";
+    for (const std::string& input : a.positional) {
+        std::vector<std::string> files{input};
+        std::error_code ec;
+        if (std::filesystem::is_directory(input, ec)) {
+            files.clear();
+            for (const std::string& name : sgfFilesInFolder(input))
+                files.push_back((std::filesystem::path(input) / name).string());
+        }
+        for (const std::string& path : files) {
+            SgfFileGames games;
+            try {
+                games = readSgfFileGames(path);
+            } catch (const FatalError& e) {
+                err << e.what() << "\n";
+                status = 1;
+                continue;
+            }
+            std::string lines;
+            for (std::size_t k = 0; k < games.games.size(); ++k) {
+                ConvertedGame converted;
+                try {
+                    converted = convertSgfFileGame(path, games, k);
+                } catch (const FatalError& e) {
+                    out << lines;
+                    lines.clear();
+                    err << e.what() << "\n";
+                    status = 1;
+                    continue;
+                }
+                const SgfGame& g = converted.game;
+                const std::string moves = std::to_string(g.moves.size());
+                if (a.tsv) {
+                    lines += path + "\t" + std::to_string(k + 1) + "\t" + g.playerBlack + "\t" +
+                             g.playerWhite + "\t" + g.date + "\t" + g.result + "\t" + moves + "\n";
+                } else {
+                    lines += path + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
+                             " vs " + listed(g.playerWhite) + ", " + listed(g.date) + ", " +
+                             listed(g.result) + ", " + moves + " moves\n";
+                }
+            }
+            out << lines;
+        }
+    }
+    return status;
+}
+
+// A whole number from 1 to `most` given to an option, or nullopt after saying what is wrong.
+std::optional<int> countOption(const std::optional<std::string>& text, const char* option, int most,
+                               std::ostream& err) {
+    if (!text)
+        return std::nullopt;
+    int value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc() || stop != end || value < 1 || value > most) {
+        err << "kifuban-sgf render: " << option << " needs a whole number from 1 to " << most
+            << ", not '" << *text << "'\n";
+        return std::nullopt;
+    }
+    return value;
+}
+
+int renderCommand(const Arguments& a, std::ostream&, std::ostream& err) {
+    constexpr int MostGames = 1'000'000;
+    constexpr int MostMoves = 1'000'000;
+    constexpr int LongestDelayMs = 655'350;  // GIF counts hundredths in 16 bits
+    const bool formOk = a.positional.size() == 1 && a.output &&
+                        !(a.animate && (a.move || a.native)) && !(a.delay && !a.animate);
+    if (!formOk) {
+        err << RenderHelp;
+        return 2;
+    }
+    const auto game = countOption(a.game, "--game", MostGames, err);
+    const auto move = countOption(a.move, "--move", MostMoves, err);
+    const auto delay = countOption(a.delay, "--delay", LongestDelayMs, err);
+    if ((a.game && !game) || (a.move && !move) || (a.delay && !delay))
+        return 2;
+    const std::vector<Picture> pictures = replayPictures({a.positional[0], game, move});
+    std::string bytes;
+    if (a.animate)
+        bytes = animatedGifBytes(pictures, delay.value_or(500));
+    else if (a.native)
+        bytes = palettePngBytes(pictures.back());
+    else
+        bytes = rgbPngBytes(sdl::screenshotImage(pictures.back()));
+    writeWholeFile(*a.output, bytes);
+    return 0;
+}
+
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << Usage;
@@ -413,6 +568,8 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         {"import", ImportHelp, {.dir = true}, importCommand},
         {"export", ExportHelp, {.output = true, .outputDir = true}, exportCommand},
         {"check", CheckHelp, {}, checkCommand},
+        {"list", ListHelp, {.tsv = true}, listCommand},
+        {"render", RenderHelp, {.output = true, .render = true}, renderCommand},
     };
     for (const Command& c : Commands) {
         if (command != c.name)

@@ -23,9 +23,7 @@ void setHandicapStones(Recording& recording, int handicapCount) {
     for (BoardPoint point : HandicapPattern.at(static_cast<std::size_t>(handicapCount)).list()) {
         session.currentPixel = pixelOfPoint(point);
         drawStone(recording.program.screen, session.currentPixel, session.drawColour);
-        recording.lastWrittenRecord =
-            MoveRecord{kind::Handicap, encodePointCode(session.currentPixel.x, PixelAxis::X),
-                       encodePointCode(session.currentPixel.y, PixelAxis::Y)};
+        recording.lastWrittenRecord = pointRecord(kind::Handicap, point);
         writeMoveRecord(recording);
     }
     session.betweenGames.lastStoneColour = kind::Black;

@@ -17,18 +17,13 @@ namespace kifuban {
 
 namespace {
 
-// The cursor cell's corner from the point's pixel, and back.
-constexpr int CellToPointX = 10;
-constexpr int CellToPointY = 7;
-
 char opposite(char colour) {
     return colour == kind::Black ? kind::White : kind::Black;
 }
 
-void moveCursorTo(Recording& recording, BoardPixel point) {
+void moveCursorTo(Recording& recording, BoardPoint point) {
     removeCursor(recording.program.screen, recording.cursor);
-    recording.cursor.cursorX = point.x - CellToPointX;
-    recording.cursor.cursorY = point.y - CellToPointY;
+    recording.cursor.point = point;
 }
 
 }  // namespace
@@ -67,38 +62,50 @@ bool cancelAllowed(long recordNumber, char lastWrittenKind) {
     return recordNumber >= 1 && lastWrittenKind != kind::Handicap;
 }
 
-std::optional<CursorCell> cursorStep(CursorCell from, EntryCommand direction) {
+std::optional<BoardPoint> cursorStep(BoardPoint from, EntryCommand direction) {
+    BoardPoint to = from;
     switch (direction) {
         case EntryCommand::Right:
-            if (from.cursorX > 445)  // column 19
-                return std::nullopt;
-            return CursorCell{from.cursorX + 25, from.cursorY};
+            to.column += 1;
+            break;
         case EntryCommand::Left:
-            if (from.cursorX < 20)  // column 1
-                return std::nullopt;
-            return CursorCell{from.cursorX - 25, from.cursorY};
+            to.column -= 1;
+            break;
         case EntryCommand::Up:
-            if (from.cursorY < 10)  // row 1
-                return std::nullopt;
-            return CursorCell{from.cursorX, from.cursorY - 18};
+            to.row -= 1;
+            break;
         case EntryCommand::Down:
-            if (from.cursorY > 320)  // row 19
-                return std::nullopt;
-            return CursorCell{from.cursorX, from.cursorY + 18};
+            to.row += 1;
+            break;
         default:
             return std::nullopt;
     }
+    if (!isOnBoard(to))
+        return std::nullopt;
+    return to;
 }
 
+namespace {
+
+// The cursor cell's upper left corner: the point's pixel less 10 across and 7 down.
+BoardPixel cellCorner(BoardPoint point) {
+    const BoardPixel pixel = pixelOfPoint(point);
+    return {pixel.x - 10, pixel.y - 7};
+}
+
+}  // namespace
+
 void drawCursor(Screen& screen, RecorderCursor& cursor) {
-    const int x = cursor.cursorX;
-    const int y = cursor.cursorY;
+    const BoardPixel corner = cellCorner(cursor.point);
+    const int x = corner.x;
+    const int y = corner.y;
     cursor.cursorBackground = screen.copyImage(x, y, x + 20, y + 14);
     screen.filledBox(x + 3, y + 2, x + 17, y + 12, Green);
 }
 
 void removeCursor(Screen& screen, const RecorderCursor& cursor) {
-    screen.putImage(cursor.cursorX, cursor.cursorY, cursor.cursorBackground);
+    const BoardPixel corner = cellCorner(cursor.point);
+    screen.putImage(corner.x, corner.y, cursor.cursorBackground);
 }
 
 void drawMoveEntryPanels(Screen& screen) {
@@ -127,14 +134,13 @@ void showRecorderMoveNumber(Screen& screen, int moveNumber) {
 
 void moveCursor(Recording& recording, EntryCommand direction) {
     RecorderCursor& cursor = recording.cursor;
-    const std::optional<CursorCell> next = cursorStep({cursor.cursorX, cursor.cursorY}, direction);
+    const std::optional<BoardPoint> next = cursorStep(cursor.point, direction);
     if (!next) {
         play(recording.program.tones, RejectCue);
         return;
     }
     removeCursor(recording.program.screen, cursor);
-    cursor.cursorX = next->cursorX;
-    cursor.cursorY = next->cursorY;
+    cursor.point = *next;
     drawCursor(recording.program.screen, cursor);
 }
 
@@ -142,9 +148,7 @@ void playAtCursor(Recording& recording, bool erase) {
     ReplaySession& session = recording.session;
     Screen& screen = recording.program.screen;
     const char k = erase ? kind::Erase : opposite(session.betweenGames.lastStoneColour);
-    const MoveRecord record{k,
-                            encodePointCode(recording.cursor.cursorX + CellToPointX, PixelAxis::X),
-                            encodePointCode(recording.cursor.cursorY + CellToPointY, PixelAxis::Y)};
+    const MoveRecord record = pointRecord(k, recording.cursor.point);
     session.currentRecord = record;
     recording.lastWrittenRecord = record;
     locateRecord(session);
@@ -168,7 +172,7 @@ void cancelLastMove(Recording& recording) {
         const char c = session.betweenGames.lastStoneColour;
         locateRecord(session);
         session.drawColour = BoardColour;
-        moveCursorTo(recording, session.currentPixel);
+        moveCursorTo(recording, pointOfRecord(session.currentRecord));
         drawStone(screen, session.currentPixel, session.drawColour);
         clearPoint(screen, session);  // a stone kind counts nothing
         session.betweenGames.lastStoneColour = opposite(c);
@@ -186,7 +190,7 @@ void cancelLastMove(Recording& recording) {
             session.whiteCaptures -= 1;
         }
         showCaptures(screen, session.blackCaptures, session.whiteCaptures);
-        moveCursorTo(recording, session.currentPixel);
+        moveCursorTo(recording, pointOfRecord(session.currentRecord));
         drawStone(screen, session.currentPixel, session.drawColour);
     }
     dropLastRecord(recording);
@@ -198,8 +202,7 @@ void runMoveEntry(Recording& recording) {
     Screen& screen = recording.program.screen;
     recording.recorderMoveNumber = 0;
     drawMoveEntryPanels(screen);
-    recording.cursor.cursorX = 225;
-    recording.cursor.cursorY = 147;
+    recording.cursor.point = BoardPoint{10, 9};
     drawCursor(screen, recording.cursor);
     for (;;) {
         recording.recorderMoveNumber += 1;

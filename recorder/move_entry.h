@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/keyboard.h"
+#include "records/board_point.h"
 
 namespace kifuban {
 
@@ -19,16 +20,12 @@ EntryCommand entryCommandOf(Key key);
 // '-' takes back a record only when one has been written and it is not a handicap stone.
 bool cancelAllowed(long recordNumber, char lastWrittenKind);
 
-struct CursorCell {
-    int cursorX = 0;
-    int cursorY = 0;
-    bool operator==(const CursorCell&) const = default;
-};
-// The cell one point away in the direction of an arrow command, or nothing at the edge of
-// the board: the cursor never wraps.
-std::optional<CursorCell> cursorStep(CursorCell from, EntryCommand direction);
+// The point one line away in the direction of an arrow command, or nothing at the edge of
+// the board (and for any other command): the cursor never wraps.
+std::optional<BoardPoint> cursorStep(BoardPoint from, EntryCommand direction);
 
-// Saves the 21 x 15 picture of the cursor cell, then fills the cursor box in green.
+// Saves the 21 x 15 picture of the cursor cell (the point's pixel x - 10 to x + 10, y - 7
+// to y + 7), then fills the cursor box (x - 7 to x + 7, y - 5 to y + 5) in green.
 void drawCursor(Screen& screen, RecorderCursor& cursor);
 // Puts the saved picture back exactly.
 void removeCursor(Screen& screen, const RecorderCursor& cursor);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/picture.h"
+#include "records/board_point.h"
 #include "records/move_record.h"
 
 namespace kifuban {
@@ -10,12 +11,10 @@ namespace kifuban {
 struct Program;
 struct ReplaySession;
 
-// The board cursor: the upper left corner of its 21 x 15 cell and what the screen showed
-// there before the cursor box was drawn. The cell of point (x, y) spans x - 10 to x + 10
-// and y - 7 to y + 7.
+// The board cursor: the point it stands on (it starts on column 10, row 9, one row above the
+// centre) and what the screen showed in its cell before the cursor box was drawn.
 struct RecorderCursor {
-    int cursorX = 225;  // column 10
-    int cursorY = 147;  // row 9
+    BoardPoint point{10, 9};
     SavedImage cursorBackground;
 };
 

@@ -1,8 +1,10 @@
-// A point of the 19 x 19 board and its pixel on the board screen: the two coordinates every
-// layer from the records up speaks.
+// A point of the 19 x 19 board: the coordinates every layer from the records up speaks. Where
+// a point lies on the screen is the board's business alone.
 #pragma once
 
 namespace kifuban {
+
+inline constexpr int BoardLines = 19;  // lines each way; columns and rows count 1 to 19
 
 struct BoardPoint {
     int column = 1;  // 1-19, 1 at the left
@@ -10,11 +12,9 @@ struct BoardPoint {
     bool operator==(const BoardPoint&) const = default;
 };
 
-// The screen pixel of an intersection: x = 10 + 25 (column - 1), y = 10 + 18 (row - 1).
-struct BoardPixel {
-    int x = 0;
-    int y = 0;
-    bool operator==(const BoardPixel&) const = default;
-};
+constexpr bool isOnBoard(BoardPoint point) {
+    return point.column >= 1 && point.column <= BoardLines && point.row >= 1 &&
+           point.row <= BoardLines;
+}
 
 }  // namespace kifuban

@@ -3,14 +3,6 @@
 
 namespace kifuban {
 
-namespace {
-
-std::array<char, 2> twoDigits(int value) {
-    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
-}  // namespace
-
 std::string MoveRecord::bytes() const {
     return std::string{kind, column[0], column[1], row[0], row[1], '\r', '\n'};
 }
@@ -29,17 +21,16 @@ int decodePointCode(const std::array<char, 2>& code) {
     return value >= 1 && value <= 18 ? value : 19;
 }
 
-std::array<char, 2> encodePointCode(int pixel, PixelAxis axis) {
-    const int spacing = axis == PixelAxis::X ? 25 : 18;
-    const int offset = pixel - 10;
-    int code = 19;
-    if (offset >= 0 && offset % spacing == 0 && offset / spacing <= 17)
-        code = offset / spacing + 1;
-    return twoDigits(code);
+std::array<char, 2> encodePointCode(int line) {
+    return {static_cast<char>('0' + line / 10), static_cast<char>('0' + line % 10)};
 }
 
 MoveRecord pointRecord(char kind, BoardPoint point) {
-    return MoveRecord{kind, twoDigits(point.column), twoDigits(point.row)};
+    return MoveRecord{kind, encodePointCode(point.column), encodePointCode(point.row)};
+}
+
+BoardPoint pointOfRecord(const MoveRecord& record) {
+    return {decodePointCode(record.column), decodePointCode(record.row)};
 }
 
 }  // namespace kifuban

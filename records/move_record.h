@@ -41,13 +41,13 @@ struct MoveRecord {
 // A two-byte point code: "01" to "18" give 1 to 18; every other value, "19" included, gives 19.
 int decodePointCode(const std::array<char, 2>& code);
 
-enum class PixelAxis { X, Y };
-// The writer's side: on the x axis x = 10 + 25 k (k 0-17) gives the code of k + 1, "01" to
-// "18"; on the y axis the same with y = 10 + 18 k. Every other pixel gives "19".
-std::array<char, 2> encodePointCode(int pixel, PixelAxis axis);
+// The writer's side: a column or row 1 to 19 as two digits with a leading zero.
+std::array<char, 2> encodePointCode(int line);
 
 // A record of this kind at an intersection: the column and row as their codes, "01" to "19".
 MoveRecord pointRecord(char kind, BoardPoint point);
+// The intersection a record names, by decodePointCode of its two codes: always on the board.
+BoardPoint pointOfRecord(const MoveRecord& record);
 
 // The record that ends every game: the bytes 39 39 20 20 20 0D 0A.
 inline constexpr MoveRecord EndRecord{kind::End, {'9', ' '}, {' ', ' '}};

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "sgf/go_rules.h"
 #include "sgf/sgf_text.h"
 
@@ -93,7 +94,93 @@ std::string moveName(const SgfMove& move, std::size_t n) {
            " at " + sgfCoordinate(move.point) + ")";
 }
 
+// A record's field as a text: without its padding (blanks, and the NULs of a field never
+// written), in UTF-8.
+std::string fieldText(std::string_view field) {
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\0'))
+        field.remove_suffix(1);
+    return cp437ToUtf8(field);
+}
+
+std::string unlessDefault(std::string text, std::string_view fallback) {
+    return text == fallback ? std::string() : std::move(text);
+}
+
+// The standard properties an export writes for each field.
+std::string playerProperty(std::string_view field, std::string_view fallback) {
+    return unlessDefault(fieldText(field), fallback);
+}
+std::string dateProperty(std::string_view field) {
+    return sgfDateFromText(unlessDefault(fieldText(field), DefaultDate));
+}
+std::string resultProperty(std::string_view field) {
+    return sgfResultFromText(fieldText(field));
+}
+
+// Every code page 437 character back to its code, the glyphs below 32 included (which the
+// index's texts may hold, and the transliteration of names from outside does not give).
+std::optional<std::string> exactCp437(std::string_view utf8) {
+    std::string out;
+    for (char32_t c : decodeUtf8(utf8)) {
+        const auto* at = std::find(Cp437ToUnicode.begin() + 1, Cp437ToUnicode.end(), c);
+        if (at == Cp437ToUnicode.end())
+            return std::nullopt;
+        out.push_back(static_cast<char>(at - Cp437ToUnicode.begin()));
+    }
+    return out;
+}
+
+IndexTexts standardTexts(const SgfGame& game) {
+    return {utf8ToCp437(game.playerBlack), utf8ToCp437(game.playerWhite),
+            utf8ToCp437(dateTextFromSgf(game.date)), utf8ToCp437(winnerTextFromSgf(game.result))};
+}
+
+std::string recordBytes(const IndexTexts& t) {
+    return indexRecordBytes(t.player1, t.player2, t.date, t.winner);
+}
+
 }  // namespace
+
+GameInfo gameInfoFromIndexRecord(const IndexRecord& record) {
+    GameInfo info;
+    info.playerBlack = playerProperty(record.player1, DefaultPlayer1);
+    info.playerWhite = playerProperty(record.player2, DefaultPlayer2);
+    info.date = dateProperty(record.date);
+    info.result = resultProperty(record.winner);
+    SgfGame imported;
+    imported.playerBlack = info.playerBlack;
+    imported.playerWhite = info.playerWhite;
+    imported.date = info.date;
+    imported.result = info.result;
+    const std::string exact = record.player1 + record.player2 + record.date + record.winner;
+    if (recordBytes(standardTexts(imported)) != exact) {
+        info.kifubanTexts = {fieldText(record.player1), fieldText(record.player2),
+                             fieldText(record.date), fieldText(record.winner)};
+    }
+    return info;
+}
+
+IndexTexts indexTextsOfGame(const SgfGame& game) {
+    IndexTexts texts = standardTexts(game);
+    if (game.kifubanTexts.size() != 4)
+        return texts;
+    std::array<std::string, 4> own;
+    for (std::size_t k = 0; k < own.size(); ++k) {
+        auto exact = exactCp437(game.kifubanTexts[k]);
+        if (!exact)
+            return texts;  // not a text of ours
+        own[k] = std::move(*exact);
+    }
+    if (playerProperty(own[0], DefaultPlayer1) == game.playerBlack)
+        texts.player1 = own[0];
+    if (playerProperty(own[1], DefaultPlayer2) == game.playerWhite)
+        texts.player2 = own[1];
+    if (dateProperty(own[2]) == game.date)
+        texts.date = own[2];
+    if (resultProperty(own[3]) == game.result)
+        texts.winner = own[3];
+    return texts;
+}
 
 std::string sgfEscaped(std::string_view text) {
     std::string out;
@@ -277,6 +364,11 @@ std::string recordsToSgf(const std::vector<MoveRecord>& records, const GameInfo&
     property("PW", info.playerWhite);
     property("DT", info.date);
     property("RE", info.result);
+    if (info.kifubanTexts.size() == 4) {
+        header += KifubanProperty;
+        for (const std::string& text : info.kifubanTexts)
+            header += "[" + sgfEscaped(text) + "]";
+    }
     if (!header.empty())
         out += header + "\n";
 

@@ -8,6 +8,7 @@
 
 #include "records/game_file.h"
 #include "records/move_record.h"
+#include "records/user_index.h"
 #include "sgf/sgf_game.h"
 
 namespace kifuban {
@@ -44,7 +45,27 @@ struct GameInfo {
     std::string playerWhite;
     std::string date;    // SGF DT, e.g. "1844-05-14"
     std::string result;  // SGF RE, e.g. "W+1"
+    // The texts of a user game's index record (UTF-8, trailing blanks left out), written as
+    // the KIFUBAN property when the standard ones cannot give the record back; else empty.
+    std::vector<std::string> kifubanTexts;
 };
+
+// The four texts of an index record, in code page 437.
+struct IndexTexts {
+    std::string player1;
+    std::string player2;
+    std::string date;
+    std::string winner;
+};
+
+// What an export writes for a user game's index record: PB, PW, DT and RE in their standard
+// forms (defaults left out), and the exact texts as well when an import of those forms would
+// not give the same record byte for byte ("Jun 29, 1844", "White, +0.5", glyphs below 32).
+GameInfo gameInfoFromIndexRecord(const IndexRecord& record);
+// The texts an import stores for a game: from PB, PW, DT and RE, each replaced by its
+// KIFUBAN text where the standard property is still what an export of that text writes. A
+// text that another program has edited since the export thus wins over the one kept.
+IndexTexts indexTextsOfGame(const SgfGame& game);
 
 // FF[4] SGF of a game move file's records (up to the end record): "H" records become AB with
 // HA and PL, moves become nodes; "E" records leave no trace, since SGF readers take the

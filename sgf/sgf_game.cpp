@@ -93,6 +93,38 @@ void readRoot(const SgfNode& root, SgfGame& game) {
     game.playerWhite = textOf(root, "PW");
     game.date = textOf(root, "DT");
     game.result = textOf(root, "RE");
+    if (const auto own = root.find(KifubanProperty); own && own->values().size() == 4) {
+        for (const std::string_view text : own->values())
+            game.kifubanTexts.emplace_back(text);
+    }
+}
+
+// The place of byte `offset` of the text.
+SgfPosition placeOf(std::string_view text, std::size_t offset) {
+    SgfPosition where;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++where.line;
+            where.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++where.column;
+        }
+    }
+    return where;
+}
+
+// A game tree must begin with a node. A tree that opens straight into another one, as in
+// "((;B[pd]))", holds no game of its own: the reader would take the inner tree for the
+// game, and an empty inner tree for an empty game.
+void refuseTreeWithoutNode(std::string_view text) {
+    const std::size_t open = text.find('(');
+    if (open == std::string_view::npos)
+        return;
+    const std::size_t next = text.find_first_not_of(" \t\r\n", open + 1);
+    if (next != std::string_view::npos && text[next] != ';') {
+        throw SgfError(placeOf(text, open),
+                       "a game tree with no node of its own (\"((...))\"): not a game");
+    }
 }
 
 // Black stones set up before the first move are the handicap, in whichever node they stand:
@@ -292,14 +324,12 @@ std::string sgfCoordinate(BoardPoint point) {
 
 namespace {
 
-// The reading of the text once decoded.
-SgfGame readDecoded(DecodedSgfText text, std::vector<std::string>& notes) {
+// The reading of a text in UTF-8, which the collection takes over.
+SgfGame readText(std::string&& utf8, std::string encoding) {
     SgfGame game;
-    game.encoding = text.encoding;
-    for (std::string& note : notes)
-        game.warnings.push_back({NoPlace, std::move(note)});
-
-    const SgfCollection collection = parseSgf(std::move(text.utf8));
+    game.encoding = std::move(encoding);
+    const SgfCollection collection = parseSgf(std::move(utf8));
+    refuseTreeWithoutNode(collection.text());
     for (const SgfWarning& warning : collection.warnings)
         game.warnings.push_back(warning);
     if (collection.roots.size() > 1) {
@@ -342,7 +372,23 @@ SgfGame readDecoded(DecodedSgfText text, std::vector<std::string>& notes) {
     return game;
 }
 
+// The reading of a decoded file: the notes about its encoding come first, as they did when
+// the text was read.
+SgfGame readDecoded(DecodedSgfText text, std::vector<std::string>& notes) {
+    SgfGame game = readText(std::move(text.utf8), std::move(text.encoding));
+    std::vector<SgfWarning> warnings;
+    for (std::string& note : notes)
+        warnings.push_back({NoPlace, std::move(note)});
+    warnings.insert(warnings.end(), game.warnings.begin(), game.warnings.end());
+    game.warnings = std::move(warnings);
+    return game;
+}
+
 }  // namespace
+
+void readGameInformation(const SgfNode& root, SgfGame& game) {
+    readRoot(root, game);
+}
 
 SgfGame readSgfGame(std::string_view bytes) {
     std::vector<std::string> notes;
@@ -352,6 +398,10 @@ SgfGame readSgfGame(std::string_view bytes) {
 SgfGame readSgfGame(std::string&& bytes) {
     std::vector<std::string> notes;
     return readDecoded(decodeSgfBytes(std::move(bytes), notes), notes);
+}
+
+SgfGame readSgfGameText(std::string_view utf8, std::string encoding) {
+    return readText(std::string(utf8), std::move(encoding));
 }
 
 SgfGame readSgfGame(const char* bytes) {

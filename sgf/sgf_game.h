@@ -19,10 +19,14 @@ struct SgfMove {
 };
 
 struct SgfGame {
-    std::string playerBlack;           // PB, UTF-8, as written
-    std::string playerWhite;           // PW
-    std::string date;                  // DT
-    std::string result;                // RE
+    std::string playerBlack;  // PB, UTF-8, as written
+    std::string playerWhite;  // PW
+    std::string date;         // DT
+    std::string result;       // RE
+    // KIFUBAN[player 1][player 2][date][winner]: the texts of kifuban's own index record,
+    // UTF-8, as written by its export where the standard properties cannot hold them; empty
+    // when the file has none (or not four).
+    std::vector<std::string> kifubanTexts;
     std::vector<BoardPoint> handicap;  // AB before the first move, in the order written, each once
     std::vector<SgfMove> moves;        // passes left out
     std::string encoding;              // how the file's text was read
@@ -36,10 +40,21 @@ struct SgfGame {
 // collection. Throws SgfError for unreadable text, a game that is not Go, a board size other
 // than 19, a bad coordinate, and what a game move file cannot hold: AW or AE anywhere, AB
 // after the first move.
+// A collection that opens with a game tree holding no node of its own ("((;...))") is
+// refused too.
 SgfGame readSgfGame(std::string_view bytes);
 // The same, taking the bytes over where it can (UTF-8 text is read where it lies).
 SgfGame readSgfGame(std::string&& bytes);
 SgfGame readSgfGame(const char* bytes);
+// The same for a text already in UTF-8, read as `encoding` (kept in the game).
+SgfGame readSgfGameText(std::string_view utf8, std::string encoding);
+
+// The game information of a game's root node (players, date, result, our own texts) into
+// `game`; throws SgfError as readSgfGame does for a game that is not Go or not 19 x 19.
+void readGameInformation(const SgfNode& root, SgfGame& game);
+
+// The name of kifuban's own property.
+inline constexpr char KifubanProperty[] = "KIFUBAN";
 
 // "aa" .. "ss" as a point (column from the first letter, row from the second); nullopt for
 // anything else.

@@ -544,9 +544,11 @@ class SgfTreeBuilder {
         auto emit = [&](const PropertyRecord& p, std::uint32_t number, std::uint32_t inPlaceEnd) {
             properties.push_back(p);
             properties.back().firstValue = small(values.size());
-            if ((number & LateBit) == 0)
-                values.insert(values.end(), c_.values_.begin() + p.firstValue,
-                              c_.values_.begin() + inPlaceEnd);
+            if ((number & LateBit) == 0) {
+                values.insert(values.end(),
+                              c_.values_.begin() + static_cast<std::ptrdiff_t>(p.firstValue),
+                              c_.values_.begin() + static_cast<std::ptrdiff_t>(inPlaceEnd));
+            }
             for (auto v = lateValueOf(number); v != lateValues_.end() && v->property == number; ++v)
                 values.push_back(v->value);
         };

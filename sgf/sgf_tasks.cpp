@@ -33,13 +33,6 @@ std::string placeText(const std::string& file, SgfPosition where) {
     return file + ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
 }
 
-std::string fieldText(std::string_view field) {
-    std::string text(field);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.pop_back();
-    return cp437ToUtf8(text);
-}
-
 // Slot 1-14 of a UGAME<key>.GAM name, or 0.
 int slotOfUserFile(const std::string& name) {
     for (int slot = 1; slot <= UserSlots; ++slot) {
@@ -94,14 +87,7 @@ GameInfo infoForFile(const std::string& path, std::vector<std::string>& warnings
                            " is free; no players");
         return info;
     }
-    auto unlessDefault = [](std::string text, std::string_view fallback) {
-        return text == fallback ? std::string() : text;
-    };
-    info.playerBlack = unlessDefault(fieldText(entry.player1), DefaultPlayer1);
-    info.playerWhite = unlessDefault(fieldText(entry.player2), DefaultPlayer2);
-    info.date = sgfDateFromText(unlessDefault(fieldText(entry.date), DefaultDate));
-    info.result = sgfResultFromText(fieldText(entry.winner));
-    return info;
+    return gameInfoFromIndexRecord(entry);
 }
 
 }  // namespace
@@ -164,10 +150,10 @@ int importConvertedGame(const std::string& dir, const ConvertedGame& converted) 
     const SgfGame& game = converted.game;
     RecordFiles files(dir);
     UserIndex index;
+    const IndexTexts texts = indexTextsOfGame(game);
     try {
-        return addUserGame(files, index, utf8ToCp437(game.playerBlack),
-                           utf8ToCp437(game.playerWhite), utf8ToCp437(dateTextFromSgf(game.date)),
-                           utf8ToCp437(winnerTextFromSgf(game.result)), converted.records);
+        return addUserGame(files, index, texts.player1, texts.player2, texts.date, texts.winner,
+                           converted.records);
     } catch (const UserIndexFull& e) {
         throw UserIndexFull((dir == "." ? std::string() : dir + "/") + e.what());
     } catch (const FatalError& e) {

@@ -46,6 +46,27 @@ TEST(BoardGeometry, PixelOfPointFollowsTheSpacing) {
     }
 }
 
+TEST(BoardGeometry, PointOfPixelGivesTheLineOfAGridPixelAndNineteenForAnyOther) {
+    struct Case {
+        BoardPixel pixel;
+        BoardPoint point;
+    };
+    const Case cases[] = {
+        {{10, 10}, {1, 1}},     {{35, 28}, {2, 2}},     {{235, 172}, {10, 10}},
+        {{435, 316}, {18, 18}}, {{460, 334}, {19, 19}}, {{11, 10}, {19, 1}},
+        {{0, 35}, {19, 19}},    {{-15, 9}, {19, 19}},   {{235, 334}, {10, 19}},
+        {{485, 352}, {19, 19}}, {{460, 64}, {19, 4}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pointOfPixel(c.pixel), c.point) << c.pixel.x << "," << c.pixel.y;
+    }
+    // Every point's pixel comes back to the point.
+    for (int column = 1; column <= 19; ++column) {
+        for (int row = 1; row <= 19; ++row)
+            EXPECT_EQ(pointOfPixel(pixelOfPoint({column, row})), (BoardPoint{column, row}));
+    }
+}
+
 TEST_F(BoardScreen, GridIsExactlyTheRectangleFromTenTenToFourSixtyThreeThirtyFour) {
     for (int x = 10; x <= 460; ++x) {
         EXPECT_EQ(at(x, 10), Black) << x;

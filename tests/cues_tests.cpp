@@ -1,4 +1,5 @@
-// The six sound cues and the headless tone schedule they are heard through.
+// The headless tone schedule the cues are heard through (the tones of each cue, as heard,
+// the session goldens' tone logs keep).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,96 +23,6 @@ using test_support::ToneLine;
 using test_support::toneUnits;
 
 constexpr double MsPerUnit = 1000.0 / (18.2 * 32);
-
-// Records every call, in order.
-class RecordingTones : public ToneGenerator {
-  public:
-    void tone(double frequency_hz, double duration_ticks) override {
-        calls.push_back("tone " + number(frequency_hz) + " " + number(duration_ticks));
-    }
-    void tune(std::string_view command) override {
-        calls.push_back("tune " + std::string(command));
-    }
-    void delay(double seconds) override { calls.push_back("delay " + number(seconds)); }
-    std::string timeOfDay() override { return "00:00:00"; }
-    void playOut() override { calls.push_back("playOut"); }
-    std::vector<std::string> calls;
-
-  private:
-    static std::string number(double v) {
-        std::ostringstream out;
-        out.precision(12);
-        out << v;
-        return out.str();
-    }
-};
-
-struct CueCase {
-    const char* name;
-    const Cue* cue;
-    std::vector<std::string> calls;  // as the table of cues states them
-    std::vector<long> units;         // each tone's rounded duration
-    std::vector<double> approxMs;    // the table's milliseconds
-};
-
-const std::vector<CueCase>& cueTable() {
-    static const std::vector<CueCase> table{
-        {"AcceptCue",
-         &AcceptCue,
-         {"tune MF", "tone 570 0.08", "tone 615 0.08", "tone 32000 0.1"},
-         {3, 3, 3},
-         {5, 5, 5}},
-        {"LeaveCue",
-         &LeaveCue,
-         {"tune MF", "tone 540 0.08", "tone 510 0.08", "tone 32000 0.1"},
-         {3, 3, 3},
-         {5, 5, 5}},
-        {"RejectCue",
-         &RejectCue,
-         {"tune MF", "tone 100 3.5", "tone 37 5.5", "tone 7000 0.0095"},
-         {112, 176, 1},
-         {192, 302, 2}},
-        {"ClackCue",
-         &ClackCue,
-         {"tune MF", "tone 200 0.175", "tone 5000 0.0015", "delay 0.08238823982", "tone 1000 0.051",
-          "tone 2100 0.021", "tone 5000 0.0015"},
-         {6, 1, 2, 1, 1},
-         {10, 2, 3, 2, 2}},
-        {"StoneCue", &StoneCue, {"tune MF", "tone 570 0.005", "tone 32000 0.1"}, {1, 3}, {2, 5}},
-        {"RaspberryCue",
-         &RaspberryCue,
-         {"tune MF", "tone 37 2", "delay 0.192239", "tone 37 2", "delay 0.192239", "tone 37 2",
-          "delay 0.192239", "tone 37 2", "delay 0.192239", "tone 37 2"},
-         {64, 64, 64, 64, 64},
-         {110, 110, 110, 110, 110}},
-    };
-    return table;
-}
-
-class Cues : public ::testing::TestWithParam<CueCase> {};
-
-TEST_P(Cues, WaitForTheCueBeforeThenPlayTheirSteps) {
-    RecordingTones tones;
-    play(tones, *GetParam().cue);
-    EXPECT_EQ(tones.calls, GetParam().calls);
-}
-
-TEST_P(Cues, RoundToTheirUnits) {
-    std::ostringstream log;
-    HeadlessTones tones(&log);
-    play(tones, *GetParam().cue);
-    const std::vector<ToneLine> lines = parseToneLog(log.str());
-    ASSERT_EQ(lines.size(), GetParam().units.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(toneUnits(lines[i].duration_ms), GetParam().units[i]) << "step " << i;
-        EXPECT_NEAR(lines[i].duration_ms, GetParam().approxMs[i], 0.75) << "step " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Cues, ::testing::ValuesIn(cueTable()),
-                         [](const ::testing::TestParamInfo<CueCase>& param) {
-                             return param.param.name;
-                         });
 
 TEST(CueTiming, RejectSoundsOneToneAfterTheOther) {
     std::ostringstream log;

@@ -1,5 +1,5 @@
-// The two selection menus: their screens cell by cell, the keys they take and refuse, and
-// what they hand over to the replay engine.
+// The two selection menus: the keys they take and refuse, and what they hand over to the
+// replay engine (what the screens show, cell by cell, the session goldens keep).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -45,49 +45,6 @@ void expectColours(const Screen& screen, int row, int column, int len, int fg, i
     }
 }
 
-// Background, frame and prompt are laid out the same way in both menus.
-void expectFrameAndBackground(const Screen& screen, int frameColour) {
-    for (auto [row, column] : {std::pair{2, 3}, {2, 77}, {22, 3}, {22, 77}, {12, 4}, {12, 76}}) {
-        EXPECT_EQ(screen.cell(row, column).code, 0xDB) << row << "," << column;
-        EXPECT_EQ(screen.cell(row, column).fg, frameColour) << row << "," << column;
-    }
-    const TextCell& inside = screen.cell(12, 5);
-    EXPECT_FALSE(inside.code == 0xDB && inside.fg == frameColour);
-    EXPECT_EQ(screen.cell(1, 80).bg, Black);  // column 80 stays black
-    EXPECT_EQ(screen.cell(24, 1).bg, Black);  // so do rows 24 and 25
-    EXPECT_EQ(screen.cell(24, 1).code, ' ');
-}
-
-TEST(ProGameMenuScreen, ListsTheCatalogueInItsColours) {
-    TempDir games;
-    ScreenRun run = proMenu(games, "");
-    const Screen& s = run.screen();
-    ASSERT_EQ(s.mode(), VideoMode::Text80);
-    expectFrameAndBackground(s, White);
-    EXPECT_EQ(s.cell(1, 1).bg, Magenta);
-    EXPECT_EQ(s.cell(23, 79).bg, Magenta);
-    EXPECT_EQ(s.cell(12, 6).bg, Magenta);
-    EXPECT_EQ(cellText(s, 5, 28, 25), " PRO Games for Selection ");
-    expectColours(s, 5, 28, 25, LightBlue, Black);
-
-    EXPECT_EQ(cellText(s, 8, 8, 30), " 1. Shusaku (W) vs Mizutani   ");
-    EXPECT_EQ(cellText(s, 8, 43, 30), " 0. Shusaku (B) vs Ota Yuzo   ");
-    EXPECT_EQ(cellText(s, 16, 43, 30), " H. Shusaku (W) vs Shuho      ");
-    for (const ProGameEntry& e : ProGameCatalogue) {
-        SCOPED_TRACE(std::string(1, e.key));
-        EXPECT_EQ(cellText(s, e.titleRow, e.titleColumn, 30), proGameTitle(e));
-        expectColours(s, e.titleRow, e.titleColumn, 1, Black, Cyan);
-        expectColours(s, e.titleRow, e.titleColumn + 1, 2, LightBlue, Cyan);
-        expectColours(s, e.titleRow, e.titleColumn + 3, 27, Black, Cyan);
-    }
-    EXPECT_EQ(cellText(s, 19, 31, 17), " SELECTION Number");
-    expectColours(s, 19, 31, 17, LightBlue, Black);
-    EXPECT_EQ(cellText(s, 19, 48, 2), "? ");
-    expectColours(s, 19, 48, 2, LightBlue, Black, true);
-    EXPECT_EQ(cellText(s, 23, 24, 33), PromptEscExit);
-    expectColours(s, 23, 24, 33, Black, Magenta);
-}
-
 class ProGameMenuRefuses : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ProGameMenuRefuses, KeyWithoutAGame) {
@@ -124,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProChoice{"a", "PGAMEA.GAM"}, ProChoice{"A", "PGAMEA.GAM"},
                       ProChoice{"h", "PGAMEH.GAM"}, ProChoice{"E", "PGAMEE.GAM"},
                       ProChoice{"9", "PGAME9.GAM"}),
-    [](const auto& param) { return test_support::nameOfText(param.param.keys, param.index); });
+    [](const auto& param) { return test_support::nameOfText(param.param.keys); });
 
 TEST(ProGameMenuHandOver, RowTextsReachTheHeaderAndTheResult) {
     TempDir games;
@@ -158,39 +115,6 @@ TEST(ProGameMenuHandOver, EscLeavesWithoutAReplay) {
     ScreenRun run = proMenu(games, "<ESC>");
     EXPECT_FALSE(run.keysRanOut);
     EXPECT_EQ(run.cues(), (Cues{"Leave"}));
-}
-
-TEST(UserGameMenuScreen, EmptyIndexShowsOnlyLabelsOnGreyBars) {
-    TempDir games;
-    ScreenRun run = userMenu(games, "");
-    const Screen& s = run.screen();
-    ASSERT_EQ(s.mode(), VideoMode::Text80);
-    expectFrameAndBackground(s, DarkGrey);
-    EXPECT_EQ(s.cell(1, 1).code, 0xDB);
-    EXPECT_EQ(s.cell(1, 1).fg, LightRed);
-    EXPECT_EQ(cellText(s, 5, 27, 26), " USER Games for Selection ");
-    expectColours(s, 5, 27, 26, Magenta, Black);
-    const std::string keys = "1234567890ABCD";
-    for (int slot = 1; slot <= 14; ++slot) {
-        SCOPED_TRACE(slot);
-        const int row = 9 + (slot - 1) % 7;
-        const int column = slot <= 7 ? 8 : 43;
-        EXPECT_EQ(cellText(s, row, column + 1, 2),
-                  std::string(1, keys[static_cast<std::size_t>(slot - 1)]) + ".");
-        expectColours(s, row, column + 1, 2, Magenta, LightGrey);
-        // The rest of the row is a bar with neither names nor "vs".
-        for (int c = column + 3; c < column + 30; ++c) {
-            EXPECT_TRUE(s.cell(row, c).code == 0 || s.cell(row, c).code == ' ') << c;
-            EXPECT_EQ(s.cell(row, c).bg, LightGrey) << c;
-        }
-        expectColours(s, row, column + 16, 2, LightGrey, LightGrey);
-    }
-    EXPECT_EQ(cellText(s, 19, 31, 17), " SELECTION Number");
-    expectColours(s, 19, 31, 17, Magenta, Black);
-    EXPECT_EQ(cellText(s, 19, 48, 2), "? ");
-    expectColours(s, 19, 48, 2, Magenta, Black, true);
-    EXPECT_EQ(cellText(s, 23, 24, 33), PromptEscExit);
-    expectColours(s, 23, 24, 33, Black, LightGrey);
 }
 
 TEST(UserGameMenuScreen, SlotRecordedWithEmptyEntriesShowsAndHandsOverTheDefaults) {
@@ -245,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SlotChoice{"1", 1, "UGAME1.GAM"}, SlotChoice{"9", 9, "UGAME9.GAM"},
                       SlotChoice{"0", 10, "UGAME0.GAM"}, SlotChoice{"a", 11, "UGAMEA.GAM"},
                       SlotChoice{"B", 12, "UGAMEB.GAM"}, SlotChoice{"d", 14, "UGAMED.GAM"}),
-    [](const auto& param) { return test_support::nameOfText(param.param.key, param.index); });
+    [](const auto& param) { return test_support::nameOfText(param.param.key); });
 
 class UserGameMenuRefuses : public ::testing::TestWithParam<const char*> {};
 

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedKeyCase{"\xE2\x96\x88", {219, 0}}  // █
                       ),
     [](const ::testing::TestParamInfo<NamedKeyCase>& param) {
-        return "Case" + std::to_string(param.index);
+        return test_support::nameOfText(param.param.script);
     });
 
 TEST(KeyScript, CharactersAndTokensKeepTheirOrderAndLineEndsAreLayout) {
@@ -76,20 +76,34 @@ TEST(KeyScript, CharactersAndTokensKeepTheirOrderAndLineEndsAreLayout) {
     EXPECT_EQ(std::get<Key>(items[4]), (Key{0, 60}));
 }
 
-class BadScripts : public ::testing::TestWithParam<const char*> {};
+struct BadScript {
+    const char* name;
+    const char* script;
+};
+void PrintTo(const BadScript& bad, std::ostream* os) {
+    *os << '"' << bad.script << '"';
+}
+class BadScripts : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(BadScripts, AreRejected) {
-    EXPECT_THROW(parseKeyScript(GetParam()), std::invalid_argument) << GetParam();
+    EXPECT_THROW(parseKeyScript(GetParam().script), std::invalid_argument) << GetParam().script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
-                         ::testing::Values("<esc>", "<F0>", "<F11>", "<>", "<ESC", "a<b", "<SNAP:>",
-                                           "<SNAP:a/b>", "<SNAP:.hidden>", "<SNAP:a b>", "<PAUSE:>",
-                                           "<PAUSE:-5>", "<PAUSE:1s>", "<PAUSE:x>", "<PAUSE:inf>",
-                                           "<PAUSE:nan>", "<DROP:>",
-                                           "\xE4\xB8\xAD",  // a character outside the code page
-                                           "<\xC3\xA9>"),
-                         test_support::TextParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadScripts,
+    ::testing::Values(
+        BadScript{"KeyNameInLowerCase", "<esc>"}, BadScript{"FunctionKeyZero", "<F0>"},
+        BadScript{"FunctionKeyEleven", "<F11>"}, BadScript{"EmptyToken", "<>"},
+        BadScript{"UnclosedToken", "<ESC"}, BadScript{"LoneLessThan", "a<b"},
+        BadScript{"SnapWithoutName", "<SNAP:>"}, BadScript{"SnapNameWithSlash", "<SNAP:a/b>"},
+        BadScript{"SnapNameWithLeadingDot", "<SNAP:.hidden>"},
+        BadScript{"SnapNameWithBlank", "<SNAP:a b>"}, BadScript{"PauseWithoutTime", "<PAUSE:>"},
+        BadScript{"PauseNegative", "<PAUSE:-5>"}, BadScript{"PauseWithUnit", "<PAUSE:1s>"},
+        BadScript{"PauseNotANumber", "<PAUSE:x>"}, BadScript{"PauseInfinite", "<PAUSE:inf>"},
+        BadScript{"PauseNaN", "<PAUSE:nan>"}, BadScript{"DropWithoutFile", "<DROP:>"},
+        BadScript{"CharacterOutsideTheCodePage", "\xE4\xB8\xAD"},
+        BadScript{"TokenOfAccentedLetter", "<\xC3\xA9>"}),
+    [](const ::testing::TestParamInfo<BadScript>& param) { return std::string(param.param.name); });
 
 // The keyboard playing a script, with its snapshots going to a temporary folder.
 class HeadlessKeyboardTest : public ::testing::Test {

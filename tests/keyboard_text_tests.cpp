@@ -148,7 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {ch('a'), Key{0, scan::Right}, Key{0, scan::F1}, Key{0, scan::Up}, ch('b'), Enter},
                  "ab",
                  "ab      "},
-        LineCase{"AccentedCharacterKept", {ch('\x82'), Enter}, "\x82", "\x82       "}),
+        LineCase{"AccentedCharacterKept", {ch('\x82'), Enter}, "\x82", "\x82       "},
+        LineCase{"TabKeptAsTypedAndShownAsABlank",
+                 {ch('\t'), ch('a'), ch('\t'), ch('b'), Enter},
+                 "\ta\tb",
+                 " a b    "},
+        LineCase{"TabDeletedLikeAnyCharacter",
+                 {ch('a'), ch('\t'), ch('\t'), Backspace, ch('c'), Enter},
+                 "a\tc",
+                 "a c     "},
+        LineCase{"OtherControlCharactersNotTaken",
+                 {ch('a'), ch('\x01'), ch('\n'), ch('\x1f'), ch('b'), Enter},
+                 "ab",
+                 "ab      "}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.label; });
 
 TEST(ReadLineLimits, AtMost255CharactersAreTaken) {

@@ -1,10 +1,10 @@
-// The main menu: its screen cell by cell, keys that change nothing, and the cue of each key.
+// The main menu: keys that change nothing, the cue of each key, and the menu drawn afresh
+// (what it shows, cell by cell, the session goldens in tests/sessions keep).
 // The menu runs in-process on the headless services, so the opening screens before it do
 // not matter here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -23,57 +23,7 @@ const MainMenuChoices TheChoices{ProGameMenu, UserGameMenu, RecordNewGame};
 
 using test_support::HeadlessProgram;
 using test_support::readFile;
-using test_support::SnapCell;
-using test_support::Snapshot;
 using test_support::ToneLine;
-
-// The menu as the drawing steps describe it, painted onto an empty grid.
-class ExpectedMenu {
-  public:
-    ExpectedMenu() {
-        for (auto& row : cells_)
-            row.fill(SnapCell{' ', 0, 0, false});
-        const std::string block = "\xDB";
-        for (int row = 1; row <= 23; ++row)
-            print(row, 7, 1, 1, repeat('\xDB', 64));
-        print(2, 9, 3, 3, repeat('\xDB', 60));
-        print(22, 9, 3, 3, repeat('\xDB', 60));
-        for (int row = 2; row <= 22; ++row) {
-            for (int column : {9, 10, 67, 68})
-                print(row, column, 3, 3, block);
-        }
-        print(5, 26, 14, 0, " You may choose one of    ");
-        print(6, 26, 14, 0, " the following functions: ");
-        print(10, 17, 15, 3, repeat('\xDF', 44));
-        print(16, 17, 15, 3, repeat('\xDC', 44));
-        for (int row = 10; row <= 16; ++row) {
-            print(row, 17, 15, 3, block);
-            print(row, 60, 15, 3, block);
-        }
-        print(11, 18, 0, 3, " 1. Replay a professional/historical game ");
-        print(12, 18, 0, 3, repeat(' ', 42));
-        print(13, 18, 0, 3, " 2. Replay a game you've created          ");
-        print(14, 18, 0, 3, repeat(' ', 42));
-        print(15, 18, 0, 3, " 3. Record a new game, for later replay   ");
-        print(23, 24, 7, 1, "Press ESC to exit the program");
-        print(19, 30, 14, 0, " FUNCTION Number");
-        print(19, 46, 14 + 16, 0, "? ");
-    }
-    const SnapCell& cell(int row, int column) const {
-        return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-    }
-
-  private:
-    static std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
-    void print(int row, int column, int fg, int bg, const std::string& text) {
-        for (char c : text) {
-            cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
-                SnapCell{static_cast<unsigned char>(c), fg & 15, bg, fg >= 16};
-            ++column;
-        }
-    }
-    std::array<std::array<SnapCell, 80>, 25> cells_{};
-};
 
 // Runs the main menu until the keys run out or the program ends.
 void runMenu(HeadlessProgram& run) {
@@ -81,48 +31,6 @@ void runMenu(HeadlessProgram& run) {
         MainMenu(run.program(), TheChoices);
     } catch (const InputExhausted&) {
     } catch (const ProgramEnd&) {
-    }
-}
-
-Snapshot snapshotOf(const HeadlessProgram& run, const std::string& name) {
-    return test_support::parseSnapshotJson(readFile(run.outDir() / (name + ".json")));
-}
-
-TEST(MainMenuScreen, MatchesTheLayoutCellByCell) {
-    HeadlessProgram run("<SNAP:menu>");
-    runMenu(run);
-    const Snapshot menu = snapshotOf(run, "menu");
-    EXPECT_EQ(menu.mode, "text80");
-    EXPECT_FALSE(menu.cursorVisible);
-    const ExpectedMenu expected;
-    int wrong = 0;
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            const SnapCell& got = menu.cell(row, column);
-            const SnapCell& want = expected.cell(row, column);
-            if (got == want)
-                continue;
-            if (++wrong > 10)
-                continue;
-            ADD_FAILURE() << "row " << row << " column " << column << ": got [" << got.code << ", "
-                          << got.fg << ", " << got.bg << ", " << got.blink << "], want ["
-                          << want.code << ", " << want.fg << ", " << want.bg << ", " << want.blink
-                          << "]";
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-}
-
-TEST(MainMenuScreen, TheTextsReadAsWritten) {
-    HeadlessProgram run("<SNAP:menu>");
-    runMenu(run);
-    const std::string text = readFile(run.outDir() / "menu.txt");
-    for (const char* line : {" You may choose one of    ", " the following functions: ",
-                             " 1. Replay a professional/historical game ",
-                             " 2. Replay a game you've created          ",
-                             " 3. Record a new game, for later replay   ",
-                             "Press ESC to exit the program", " FUNCTION Number? "}) {
-        EXPECT_NE(text.find(line), std::string::npos) << line;
     }
 }
 
@@ -261,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuChoices,
                                            ChoiceCase{"3", {570, 615, 32000}},
                                            ChoiceCase{"<ESC>", {200, 5000, 1000, 2100, 5000}}),
                          [](const auto& param) {
-                             return test_support::nameOfText(param.param.keys, param.index);
+                             return test_support::nameOfText(param.param.keys);
                          });
 
 TEST(MainMenuKeys, EscClacksWithItsPauseAndLeavesTheMenu) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/board.h"
 #include "platform/picture.h"
 #include "recorder/recorder.h"
 #include "tests/replay_fixtures.h"
@@ -58,8 +59,7 @@ inline std::optional<BoardPoint> cursorPoint(const Picture& picture) {
     int count = 0;
     for (int column = 1; column <= 19; ++column) {
         for (int row = 1; row <= 19; ++row) {
-            const int x = 10 + 25 * (column - 1);
-            const int y = 10 + 18 * (row - 1);
+            const auto [x, y] = pixelOfPoint({column, row});
             bool box = true;
             for (int dy = -5; dy <= 5 && box; ++dy) {
                 for (int dx = -7; dx <= 7 && box; ++dx)

@@ -61,35 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HandicapCase{"+3", std::nullopt}, HandicapCase{",5", std::nullopt},
                       HandicapCase{" ,5", std::nullopt}, HandicapCase{"a3", std::nullopt}),
     [](const ::testing::TestParamInfo<HandicapCase>& answer) {
-        return test_support::nameOfText(answer.param.answer, answer.index);
+        return test_support::nameOfText(answer.param.answer);
     });
-
-// ---- HandicapPattern -----------------------------------------------------------------
-
-TEST(HandicapPatternTable, EachCountInDrawingOrder) {
-    using P = BoardPoint;
-    const std::vector<std::vector<P>> want{
-        {},
-        {},
-        {{16, 4}, {4, 16}},
-        {{16, 4}, {4, 16}, {16, 16}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {10, 10}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 10}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 4}, {10, 16}},
-        {{16, 4}, {4, 16}, {16, 16}, {4, 4}, {4, 10}, {16, 10}, {10, 4}, {10, 16}, {10, 10}},
-    };
-    for (std::size_t count = 0; count < want.size(); ++count) {
-        SCOPED_TRACE(count);
-        const auto list = HandicapPattern.at(count).list();
-        EXPECT_EQ(std::vector<P>(list.begin(), list.end()), want[count]);
-        for (P p : list) {
-            EXPECT_TRUE(p.column == 4 || p.column == 10 || p.column == 16);
-            EXPECT_TRUE(p.row == 4 || p.row == 10 || p.row == 16);
-        }
-    }
-}
 
 // ---- Move entry's key decisions ------------------------------------------------------
 
@@ -138,29 +111,31 @@ TEST(EntryCancel, NeedsARecordThatIsNotAHandicapStone) {
 }
 
 TEST(EntryCursor, StepsOnePointAndStopsAtEveryEdge) {
-    // Column 1 is cursorX 0, column 19 cursorX 450; row 1 is cursorY 3, row 19 cursorY 327.
-    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Right), (CursorCell{250, 147}));
-    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Left), (CursorCell{200, 147}));
-    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Up), (CursorCell{225, 129}));
-    EXPECT_EQ(cursorStep({225, 147}, EntryCommand::Down), (CursorCell{225, 165}));
-    EXPECT_EQ(cursorStep({425, 3}, EntryCommand::Right), (CursorCell{450, 3}));
-    EXPECT_EQ(cursorStep({450, 3}, EntryCommand::Right), std::nullopt);
-    EXPECT_EQ(cursorStep({25, 3}, EntryCommand::Left), (CursorCell{0, 3}));
-    EXPECT_EQ(cursorStep({0, 147}, EntryCommand::Left), std::nullopt);
-    EXPECT_EQ(cursorStep({0, 21}, EntryCommand::Up), (CursorCell{0, 3}));
-    EXPECT_EQ(cursorStep({0, 3}, EntryCommand::Up), std::nullopt);
-    EXPECT_EQ(cursorStep({0, 309}, EntryCommand::Down), (CursorCell{0, 327}));
-    EXPECT_EQ(cursorStep({0, 327}, EntryCommand::Down), std::nullopt);
-    EXPECT_EQ(cursorStep({0, 3}, EntryCommand::Stone), std::nullopt);
+    using P = BoardPoint;
+    EXPECT_EQ(cursorStep({10, 9}, EntryCommand::Right), (P{11, 9}));
+    EXPECT_EQ(cursorStep({10, 9}, EntryCommand::Left), (P{9, 9}));
+    EXPECT_EQ(cursorStep({10, 9}, EntryCommand::Up), (P{10, 8}));
+    EXPECT_EQ(cursorStep({10, 9}, EntryCommand::Down), (P{10, 10}));
+    EXPECT_EQ(cursorStep({18, 1}, EntryCommand::Right), (P{19, 1}));
+    EXPECT_EQ(cursorStep({19, 1}, EntryCommand::Right), std::nullopt);
+    EXPECT_EQ(cursorStep({2, 1}, EntryCommand::Left), (P{1, 1}));
+    EXPECT_EQ(cursorStep({1, 9}, EntryCommand::Left), std::nullopt);
+    EXPECT_EQ(cursorStep({1, 2}, EntryCommand::Up), (P{1, 1}));
+    EXPECT_EQ(cursorStep({1, 1}, EntryCommand::Up), std::nullopt);
+    EXPECT_EQ(cursorStep({1, 18}, EntryCommand::Down), (P{1, 19}));
+    EXPECT_EQ(cursorStep({1, 19}, EntryCommand::Down), std::nullopt);
+    EXPECT_EQ(cursorStep({19, 19}, EntryCommand::Right), std::nullopt);
+    EXPECT_EQ(cursorStep({19, 19}, EntryCommand::Down), std::nullopt);
+    EXPECT_EQ(cursorStep({1, 1}, EntryCommand::Stone), std::nullopt);
     // Eighteen steps down from row 1 reach row 19, the nineteenth is refused.
-    CursorCell cell{225, 3};
+    P point{10, 1};
     for (int i = 0; i < 18; ++i) {
-        const auto next = cursorStep(cell, EntryCommand::Down);
+        const auto next = cursorStep(point, EntryCommand::Down);
         ASSERT_TRUE(next) << i;
-        cell = *next;
+        point = *next;
     }
-    EXPECT_EQ(cell.cursorY, 327);
-    EXPECT_FALSE(cursorStep(cell, EntryCommand::Down));
+    EXPECT_EQ(point, (P{10, 19}));
+    EXPECT_FALSE(cursorStep(point, EntryCommand::Down));
 }
 
 // ---- The limit screen ----------------------------------------------------------------
@@ -323,6 +298,18 @@ TEST(RecorderDetailsForm, LineInputBackspaceEscAndALongName) {
     EXPECT_FALSE(stored.keysRanOut);
     EXPECT_EQ(fileOf(games, "UFILE.GAM"),
               std::string("AbcdefghijkBob        June         W             "));
+}
+
+TEST(RecorderDetailsForm, ATabInAnAnswerIsKeptAsTyped) {
+    TempDir games;
+    ScreenRun run =
+        record(games, detailsKeys("Al<TAB>Bo", "Cy", "May<TAB>1", "B<TAB>+3", "<TAB> 3") + "9");
+    EXPECT_FALSE(run.keysRanOut);
+    // The TABs are in the stored texts where they were typed, and the handicap answer skips
+    // the leading TAB and blank: three handicap stones.
+    EXPECT_EQ(fileOf(games, "UFILE.GAM"),
+              std::string("Al\tBo      Cy         May\t1        B\t+3          "));
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"H1604", "H0416", "H1616", "99   "}));
 }
 
 TEST(RecorderDetailsForm, HandicapAnswerWithoutADigitIsAskedAgain) {

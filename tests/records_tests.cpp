@@ -47,28 +47,22 @@ TEST(PointCodes, OneToEighteenAreThemselvesEverythingElseIsNineteen) {
     EXPECT_EQ(decodePointCode({'\0', '\0'}), 19);
 }
 
-TEST(PointCodes, EncodingAGridPixelGivesItsCodeAndAnyOtherPixelNineteen) {
-    struct Case {
-        int pixel;
-        PixelAxis axis;
-        const char* code;
-    };
-    const Case cases[] = {
-        {10, PixelAxis::X, "01"},  {35, PixelAxis::X, "02"},  {235, PixelAxis::X, "10"},
-        {435, PixelAxis::X, "18"}, {460, PixelAxis::X, "19"}, {11, PixelAxis::X, "19"},
-        {0, PixelAxis::X, "19"},   {-15, PixelAxis::X, "19"}, {10, PixelAxis::Y, "01"},
-        {28, PixelAxis::Y, "02"},  {316, PixelAxis::Y, "18"}, {334, PixelAxis::Y, "19"},
-        {35, PixelAxis::Y, "19"},  {172, PixelAxis::Y, "10"},
-    };
-    for (const Case& c : cases) {
-        const std::array<char, 2> code = encodePointCode(c.pixel, c.axis);
-        EXPECT_EQ(std::string(code.begin(), code.end()), c.code) << c.pixel;
+TEST(PointCodes, EveryLineIsWrittenAsTwoDigitsAndReadBackAsItself) {
+    EXPECT_EQ(encodePointCode(1), (std::array<char, 2>{'0', '1'}));
+    EXPECT_EQ(encodePointCode(9), (std::array<char, 2>{'0', '9'}));
+    EXPECT_EQ(encodePointCode(10), (std::array<char, 2>{'1', '0'}));
+    EXPECT_EQ(encodePointCode(19), (std::array<char, 2>{'1', '9'}));
+    for (int column = 1; column <= 19; ++column) {
+        for (int row = 1; row <= 19; ++row) {
+            const MoveRecord record = pointRecord(kind::White, {column, row});
+            EXPECT_EQ(record.kind, kind::White);
+            EXPECT_EQ(pointOfRecord(record), (BoardPoint{column, row}));
+        }
     }
-    // Every point's pixel comes back to the point through the codes.
-    for (int k = 1; k <= 19; ++k) {
-        EXPECT_EQ(decodePointCode(encodePointCode(10 + 25 * (k - 1), PixelAxis::X)), k);
-        EXPECT_EQ(decodePointCode(encodePointCode(10 + 18 * (k - 1), PixelAxis::Y)), k);
-    }
+    // Codes off the board name line 19, and so does a record read past the end of a file.
+    EXPECT_EQ(pointOfRecord(MoveRecord{'E', {'2', '0'}, {'0', '0'}}), (BoardPoint{19, 19}));
+    EXPECT_EQ(pointOfRecord(MoveRecord{}), (BoardPoint{19, 19}));
+    EXPECT_EQ(pointOfRecord(EndRecord), (BoardPoint{19, 19}));
 }
 
 TEST(MoveRecordBytes, TheEndRecordIsNineNineAndThreeBlanks) {

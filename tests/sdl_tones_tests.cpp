@@ -133,13 +133,16 @@ TEST(SdlTones, ASilentDeviceClosesAndTheNextToneOpensItWithoutLosingIt) {
     SdlTones tones(nullptr, true);
     tones.tone(440, 0.5);
     ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
+    // A short hold instead of the program's 2 s, so that the test need not wait it out.
+    constexpr auto Hold = std::chrono::milliseconds(200);
+    tones.setIdleHold(Hold);
     EXPECT_TRUE(tones.deviceOpen());
     tones.playOut();
     // Not before the hold has passed since the last tone was heard.
     tones.runDue();
     EXPECT_TRUE(tones.deviceOpen());
     ASSERT_NE(tones.dueTime(), Clock::time_point::max());
-    EXPECT_GE(tones.dueTime(), Clock::now() + IdleDeviceHold / 2);
+    EXPECT_GE(tones.dueTime(), Clock::now() + Hold / 2);
     std::this_thread::sleep_until(tones.dueTime());
     tones.runDue();
     EXPECT_FALSE(tones.deviceOpen());
@@ -156,6 +159,17 @@ TEST(SdlTones, ASilentDeviceClosesAndTheNextToneOpensItWithoutLosingIt) {
     EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(102));
     tones.playOut();
     EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(112));
+}
+
+TEST(SdlTones, ASilentDeviceIsHeldOpenTheProgramsHoldByDefault) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlTones tones(nullptr, true);
+    tones.tone(440, 0.5);
+    ASSERT_TRUE(tones.hasDevice()) << tones.deviceProblem();
+    tones.playOut();
+    const auto now = Clock::now();
+    EXPECT_GE(tones.dueTime(), now + IdleDeviceHold - std::chrono::milliseconds(100));
+    EXPECT_LE(tones.dueTime(), now + IdleDeviceHold + std::chrono::milliseconds(500));
 }
 
 // SDL's disk driver initialises, then fails to open a device whose file cannot be made:

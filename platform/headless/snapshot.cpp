@@ -9,6 +9,7 @@
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
+#include "platform/image_files.h"
 #include "platform/screen.h"
 #include "platform/stop.h"
 
@@ -43,39 +44,12 @@ const char* modeName(VideoMode mode) {
 }  // namespace
 
 void writePalettePng(const Picture& picture, const std::filesystem::path& file) {
+    const std::string bytes = palettePngBytes(picture);
     File out(std::fopen(file.string().c_str(), "wb"));
-    if (!out)
-        throw FatalError(file.string() + ": cannot write snapshot");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, &info);
-        throw FatalError("cannot start PNG writer");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() ||
+        std::fclose(out.release()) != 0) {
         throw FatalError(file.string() + ": cannot write snapshot");
     }
-    png_init_io(png, out.get());
-    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i) {
-        const Rgb& c = DefaultPalette[static_cast<std::size_t>(i)];
-        palette[i] = png_color{c.r, c.g, c.b};
-    }
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    std::vector<png_byte> row(ScreenWidth / 2);
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; x += 2) {
-            row[static_cast<std::size_t>(x / 2)] =
-                static_cast<png_byte>((picture.at(x, y) << 4) | picture.at(x + 1, y));
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
 }
 
 bool readPalettePng(const std::filesystem::path& file, Picture& picture) {

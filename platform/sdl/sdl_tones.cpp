@@ -134,7 +134,13 @@ void SdlTones::planClose() {
     const std::int64_t left =
         std::max<std::int64_t>(0, synth_.endPosition() + DrainSamples - synth_.position());
     closeDue_ =
-        Clock::now() + std::chrono::nanoseconds(left * 1'000'000'000 / SampleRate) + IdleDeviceHold;
+        Clock::now() + std::chrono::nanoseconds(left * 1'000'000'000 / SampleRate) + idleHold_;
+}
+
+void SdlTones::setIdleHold(Clock::duration hold) {
+    const std::lock_guard lock(mutex_);
+    idleHold_ = hold;
+    planClose();
 }
 
 Clock::time_point SdlTones::dueTime() const {

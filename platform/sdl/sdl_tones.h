@@ -52,7 +52,9 @@ class SdlTones : public ToneGenerator, public TimedWork {
     // for); playOut() then returns at once.
     void cutShort();
 
-    // The idle device's closing, due IdleDeviceHold after the last tone has been heard; after
+    // How long a silent device stays open (IdleDeviceHold unless set); tests shorten it.
+    void setIdleHold(Clock::duration hold);
+    // The idle device's closing, due the idle hold after the last tone has been heard; after
     // a failed look for a device, the shutting down of SDL's audio once the queue is silent
     // (it can take a tenth of a second, so it waits for the program to wait).
     Clock::time_point dueTime() const override;
@@ -84,7 +86,7 @@ class SdlTones : public ToneGenerator, public TimedWork {
     // is open and the last look is long enough ago; falls back to the clock when none opens.
     // Without the lock.
     void ensureDevice();
-    // Sets when the idle device is to close: IdleDeviceHold after the queued tones end; or,
+    // Sets when the idle device is to close: the idle hold after the queued tones end; or,
     // with no device, when SDL's audio is to be shut down: when they end. Needs the lock.
     void planClose();
     // Moves the clock-driven schedule up to now (no device only). Needs the lock.
@@ -117,6 +119,7 @@ class SdlTones : public ToneGenerator, public TimedWork {
     // Program thread only.
     Clock::time_point closeDue_ = Clock::time_point::max();
     Clock::time_point quitDue_ = Clock::time_point::max();
+    Clock::duration idleHold_ = IdleDeviceHold;
 
     std::mutex mutex_;
     std::condition_variable advanced_;  // the callback moved the synth on

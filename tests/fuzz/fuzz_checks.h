@@ -175,7 +175,10 @@ inline std::string checkGameFile(std::string_view bytes) {
     const GameInfo info{
         "Honinb\xC5\x8D ]Sh\xC5\xAB"
         "saku\\",
-        "Ota [Yuzo]", "1853-11-17", "W+R"};
+        "Ota [Yuzo]",
+        "1853-11-17",
+        "W+R",
+        {}};
     const std::string sgf = recordsToSgf(reading.records, info);
     SgfGame game;
     std::vector<MoveRecord> back;
@@ -224,7 +227,7 @@ inline std::string checkSgfRoundTrip(std::string_view bytes) {
     (void)utf8ToCp437(game.playerBlack);
     (void)utf8ToCp437(game.playerWhite);
 
-    const GameInfo info{game.playerBlack, game.playerWhite, game.date, game.result};
+    const GameInfo info{game.playerBlack, game.playerWhite, game.date, game.result, {}};
     const std::string sgf = recordsToSgf(records, info);
     SgfGame back;
     std::vector<MoveRecord> backRecords;

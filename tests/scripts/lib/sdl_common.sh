@@ -84,14 +84,11 @@ wait_for_exit() {
     ! kill -0 "$pid" 2>/dev/null
 }
 
-# Ends the program from the main menu with ESC. The closing screen may wait for one more
-# key; any key but W or T ends it.
+# Ends the program from the main menu with ESC. The closing screen waits for one more key
+# (any key but W or T ends it); typed-ahead keys are kept, so that key follows at once.
 end_from_main_menu() {
-    xdotool key Escape
-    if ! wait_for_exit 30; then
-        xdotool key space
-        wait_for_exit 50 || { kill "$pid"; fail "the program did not end after ESC"; }
-    fi
+    xdotool key Escape space
+    wait_for_exit 50 || { kill "$pid"; fail "the program did not end after ESC"; }
     wait "$pid"
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after ESC, expected 0"

@@ -1,0 +1,559 @@
+#!/usr/bin/python3
+"""The web edition in a real browser (headless Chromium through chromedriver), checked
+against the headless program: the same key scripts give the same pictures and tones.
+
+Usage: web_tests.py BUILD_DIR SOURCE_DIR WEB_DIR [CASE...]
+BUILD_DIR holds kifuban-headless, WEB_DIR the built page (build-web/web). Every case runs
+by default; prints one line per case and exits 1 when any fails.
+"""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+WIDTH, HEIGHT = 640, 350
+PALETTE = [
+    (0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+    (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+    (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255),
+]
+SPECIAL = {
+    "ENTER": Keys.ENTER, "ESC": Keys.ESCAPE, "BS": Keys.BACKSPACE, "UP": Keys.ARROW_UP,
+    "DOWN": Keys.ARROW_DOWN, "LEFT": Keys.ARROW_LEFT, "RIGHT": Keys.ARROW_RIGHT,
+}
+# The keys that pass the opening screens (notice, glossary, title).
+OPENING = "<ENTER><ENTER><ENTER>"
+# PGAMEC: its first capture comes with move 22; 130 steps reach its result panel.
+GAME_C = "1C"
+STEPS_TO_END = 130
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# --- the headless program -------------------------------------------------------------
+
+def read_palette_png(path):
+    """The colour numbers of a 640 x 350 palette PNG as the headless program writes it."""
+    data = open(path, "rb").read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG")
+    at, idat, depth = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
+            check((width, height, colour_type) == (WIDTH, HEIGHT, 3), path + ": not 640 x 350")
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = (WIDTH * depth + 7) // 8
+    rows, previous, pos = [], bytearray(stride), 0
+    for _ in range(HEIGHT):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        bpp = 1
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        previous = line
+        if depth == 8:
+            rows.append(bytes(line))
+        else:
+            per = 8 // depth
+            mask = (1 << depth) - 1
+            rows.append(bytes((line[x // per] >> (8 - depth * (x % per + 1))) & mask
+                              for x in range(WIDTH)))
+    return b"".join(rows)
+
+
+class Headless:
+    """kifuban-headless over a games folder of its own."""
+
+    def __init__(self, build, source, work):
+        self.program = os.path.join(build, "kifuban-headless")
+        self.games = os.path.join(work, "games")
+        self.out = os.path.join(work, "out")
+        os.makedirs(self.games)
+        for name in os.listdir(os.path.join(source, "games")):
+            if name.startswith("PGAME"):
+                shutil.copy(os.path.join(source, "games", name), self.games)
+
+    def run(self, keys, game=None):
+        shutil.rmtree(self.out, ignore_errors=True)
+        os.makedirs(self.out)
+        args = [self.program, "--dir", self.games, "--out", self.out, "--keys", keys]
+        if game:
+            args.append(game)
+        result = subprocess.run(args, capture_output=True, text=True, timeout=60)
+        return result
+
+    def picture(self, name):
+        return read_palette_png(os.path.join(self.out, name + ".png"))
+
+    def blinking_cells(self, name):
+        """(x1, y1, x2, y2) of every cell that blinks or holds the cursor."""
+        snap = json.load(open(os.path.join(self.out, name + ".json")))
+        if snap["mode"] == "graphics":
+            return []
+        cells = snap["cells"]
+        width = 8 if len(cells[0]) == 80 else 16
+        areas = []
+        for r, row in enumerate(cells):
+            for c, cell in enumerate(row):
+                if cell[3]:
+                    areas.append((c * width, r * 14, c * width + width - 1, r * 14 + 13))
+        cursor = snap["cursor"]
+        if cursor["visible"]:
+            r, c = cursor["row"] - 1, cursor["col"] - 1
+            areas.append((c * width, r * 14, c * width + width - 1, r * 14 + 13))
+        return areas
+
+    def tones(self):
+        lines = open(os.path.join(self.out, "tones.log")).read().split("\n")
+        return [tuple(float(v) for v in line.split()) for line in lines if line]
+
+
+def split_script(script):
+    """A key script as runs of keys and snapshot names: [("keys", text), ("snap", name)]."""
+    items, keys, at = [], "", 0
+    while at < len(script):
+        if script[at] == "<":
+            end = script.index(">", at)
+            token = script[at + 1:end]
+            at = end + 1
+            if token.startswith("SNAP:"):
+                items.append(("keys", keys))
+                items.append(("snap", token[5:]))
+                keys = ""
+            else:
+                keys += SPECIAL[token]
+        else:
+            keys += script[at]
+            at += 1
+    items.append(("keys", keys))
+    return [item for item in items if item != ("keys", "")]
+
+
+# --- the browser ----------------------------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        # The cache off, as the figures want it, and no stale page between cases.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "http://127.0.0.1:%d/" % server.server_address[1]
+
+
+def browser(profile, touch=False):
+    options = Options()
+    options.binary_location = os.environ.get("KIFUBAN_CHROMIUM", "/usr/bin/chromium")
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                "--no-first-run", "--user-data-dir=" + profile, "--window-size=1024,900"):
+        options.add_argument(arg)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    if touch:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": 412, "height": 860, "pixelRatio": 2.0, "touch": True},
+            "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
+                         "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36"})
+    service = Service(os.environ.get("KIFUBAN_CHROMEDRIVER", "/usr/bin/chromedriver"))
+    return webdriver.Chrome(service=service, options=options)
+
+
+def wait_for(driver, script, what, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if driver.execute_script(script):
+            return
+        time.sleep(0.01)
+    raise Failure("timed out waiting for " + what)
+
+
+def wait_ready(driver):
+    wait_for(driver, "return window.kifuban && window.kifuban.ready === true", "ready")
+
+
+def wait_waiting(driver):
+    """Waits until the program has taken every key typed so far and waits for another."""
+    typed = getattr(driver, "kifuban_typed", 0)
+    wait_for(driver, "return window.kifuban.keysTaken() >= %d && window.kifuban.waiting()"
+             % typed, "the program to take %d keys and wait for another" % typed)
+
+
+def loaded(driver, url=None):
+    """Opens url (or reloads) and waits for the program to be ready."""
+    if url:
+        driver.get(url)
+    else:
+        driver.refresh()
+    driver.kifuban_typed = 0
+    wait_ready(driver)
+
+
+def type_keys(driver, keys):
+    ActionChains(driver).send_keys(keys).perform()
+    driver.kifuban_typed = getattr(driver, "kifuban_typed", 0) + len(keys)
+
+
+SNAPSHOT_JS = """
+const s = kifuban.snapshot();
+let text = "";
+for (let i = 0; i < s.pixels.length; i += 8192)
+    text += String.fromCharCode.apply(null, s.pixels.subarray(i, i + 8192));
+return [s.mode, s.width, s.height, btoa(text)];
+"""
+
+CANVAS_JS = """
+const canvas = document.getElementById("screen");
+const data = canvas.getContext("2d").getImageData(0, 0, 640, 350).data;
+const palette = arguments[0];
+const out = new Uint8Array(640 * 350);
+for (let i = 0; i < out.length; ++i) {
+    const r = data[4 * i], g = data[4 * i + 1], b = data[4 * i + 2];
+    let found = 255;
+    for (let c = 0; c < 16; ++c)
+        if (palette[c][0] === r && palette[c][1] === g && palette[c][2] === b) found = c;
+    out[i] = found;
+}
+let text = "";
+for (let i = 0; i < out.length; i += 8192)
+    text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+return btoa(text);
+"""
+
+
+def snapshot(driver):
+    mode, width, height, pixels = driver.execute_script(SNAPSHOT_JS)
+    check((width, height) == (WIDTH, HEIGHT), "snapshot is %dx%d" % (width, height))
+    return mode, base64.b64decode(pixels)
+
+
+def canvas_pixels(driver):
+    return base64.b64decode(driver.execute_script(CANVAS_JS, PALETTE))
+
+
+def first_difference(a, b):
+    for i in range(min(len(a), len(b))):
+        if a[i] != b[i]:
+            return "(%d, %d): %d, expected %d" % (i % WIDTH, i // WIDTH, a[i], b[i])
+    return "lengths %d and %d" % (len(a), len(b))
+
+
+def masked(pixels, areas):
+    out = bytearray(pixels)
+    for x1, y1, x2, y2 in areas:
+        for y in range(y1, y2 + 1):
+            out[y * WIDTH + x1:y * WIDTH + x2 + 1] = b"\xff" * (x2 - x1 + 1)
+    return bytes(out)
+
+
+def run_script_in_page(driver, script, headless, name_prefix=""):
+    """Types the script's keys; at each snapshot compares the page with the headless one."""
+    compared = []
+    for kind, value in split_script(script):
+        if kind == "keys":
+            type_keys(driver, value)
+            continue
+        wait_waiting(driver)
+        mode, pixels = snapshot(driver)
+        expected = headless.picture(value)
+        check(pixels == expected, "%s%s: snapshot differs from the headless one at %s"
+              % (name_prefix, value, first_difference(pixels, expected)))
+        # The canvas shows the same picture, but for the cells that blink (in either phase).
+        areas = headless.blinking_cells(value)
+        shown = canvas_pixels(driver)
+        check(masked(shown, areas) == masked(expected, areas),
+              "%s%s: the canvas differs from the headless picture at %s"
+              % (name_prefix, value, first_difference(masked(shown, areas),
+                                                       masked(expected, areas))))
+        compared.append(value)
+    return compared
+
+
+def console_errors(driver):
+    return [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+
+
+def compare_tones(page_tones, headless_tones, what):
+    check(len(page_tones) == len(headless_tones), "%s: %d tones in the page, %d headless"
+          % (what, len(page_tones), len(headless_tones)))
+    for i, (p, h) in enumerate(zip(page_tones, headless_tones)):
+        check(abs(p[1] - h[1]) < 1e-6 and abs(p[2] - h[2]) < 1.0,
+              "%s: tone %d is %.3f Hz %.3f ms, headless %.3f Hz %.3f ms"
+              % (what, i + 1, p[1], p[2], h[1], h[2]))
+
+
+# --- the cases ------------------------------------------------------------------------
+
+class Cases:
+    def __init__(self, build, source, web, work):
+        self.build, self.source, self.work = build, source, work
+        self.site = os.path.join(work, "site")
+        os.makedirs(self.site)
+        for name in os.listdir(web):
+            os.symlink(os.path.join(web, name), os.path.join(self.site, name))
+        self.server, self.base = serve(self.site)
+        self.profiles = 0
+
+    def profile(self):
+        self.profiles += 1
+        return os.path.join(self.work, "profile%d" % self.profiles)
+
+    def headless(self):
+        self.profiles += 1
+        return Headless(self.build, self.source, os.path.join(self.work, "h%d" % self.profiles))
+
+    def fixture(self, name, text):
+        with open(os.path.join(self.site, name), "w") as f:
+            f.write(text)
+        return os.path.join(self.site, name)
+
+    def whole_program(self):
+        """Loads with no console error and shows the first screen; the same key scripts
+        give the headless pictures (title, main menu, catalogue, board after a capture and
+        back, result panel, recorder's move entry with its cursor, closing screen) and
+        tones. Then a reload keeps the recorded game, which replays."""
+        headless = self.headless()
+        to_move_entry = ("3<SNAP:details>Alice<ENTER>Bob<ENTER>May 1, 2026<ENTER>Black<ENTER>"
+                         "0<ENTER>xyz<RIGHT><RIGHT><DOWN><ENTER><RIGHT><ENTER><DOWN><SNAP:entry>")
+        script = ("<SNAP:notice><ENTER><SNAP:glossary><ENTER><SNAP:title><ENTER><SNAP:menu>"
+                  + GAME_C[0] + "<SNAP:catalogue>" + GAME_C[1] + "+" * 22 + "<SNAP:capture>-"
+                  + "<SNAP:back>" + "+" * (STEPS_TO_END - 21) + "<SNAP:result><ESC><ESC>"
+                  + to_move_entry + "9<SNAP:recorded><ESC><SNAP:closing>")
+        result = headless.run(script)
+        check(result.returncode == 3, "headless run: status %d: %s"
+              % (result.returncode, result.stderr))
+        headless_tones = headless.tones()
+        driver = browser(self.profile())
+        try:
+            loaded(driver, self.base + "index.html")
+            title = driver.title
+            check(title == "kifuban", "the page's title is %r" % title)
+            errors = console_errors(driver)
+            check(not errors, "console errors on load: %s" % errors)
+            compared = run_script_in_page(driver, script, headless)
+            errors = console_errors(driver)
+            check(not errors, "console errors: %s" % errors)
+            compare_tones(driver.execute_script("return kifuban.tones()"), headless_tones,
+                          "tones")
+            # The recorded game survives a reload and replays: user menu, then game 1.
+            again = OPENING + "2<SNAP:usermenu>1<SNAP:replayed>++<SNAP:replayed2>"
+            result = headless.run(again)
+            check(result.returncode == 3, "headless rerun: " + result.stderr)
+            loaded(driver)
+            compared += run_script_in_page(driver, again, headless, "after reload: ")
+        finally:
+            driver.quit()
+        return "%d pictures equal, %d tones" % (len(compared), len(headless_tones))
+
+    def reload_mid_entry(self):
+        """A reload in the middle of move entry keeps every stone entered before the last
+        key was read: the game file in IndexedDB, read back after the reload."""
+        keys = (OPENING + "3Carol<ENTER>Dave<ENTER>1 May<ENTER>White<ENTER>0<ENTER>xyz"
+                "<ENTER><RIGHT><ENTER><RIGHT><ENTER><DOWN><ENTER>")
+        driver = browser(self.profile())
+        try:
+            loaded(driver, self.base + "index.html")
+            for kind, value in split_script(keys):
+                type_keys(driver, value)
+            wait_waiting(driver)
+            loaded(driver)
+            # After the reload the page holds what IndexedDB held: read UGAME1.GAM from it.
+            data = driver.execute_script(
+                "try { return Array.from(Module.FS.readFile('/games/UGAME1.GAM')); }"
+                " catch (e) { return null; }")
+            check(data is not None, "UGAME1.GAM is not in the storage after the reload")
+            records = bytes(data).split(b"\r\n")
+            stones = [r for r in records if r[:1] in (b"B", b"W")]
+            check(len(stones) == 4, "%d stones kept after the reload, 4 entered: %r"
+                  % (len(stones), records))
+            # The headless recording of the same keys wrote the same records.
+            headless = self.headless()
+            headless.run(keys)
+            expected = open(os.path.join(headless.games, "UGAME1.GAM"), "rb").read()
+            check(bytes(data) == expected, "the stored records differ from the headless ones")
+        finally:
+            driver.quit()
+        return "4 stones kept"
+
+    def player(self):
+        """player.html?sgf=URL replays the game after the opening screens, &board=1 straight
+        on the board; a broken SGF shows the converter's line in the page's text."""
+        corpus = os.path.join(self.source, "tests", "fuzz", "corpus", "fuzz_sgf_round_trip")
+        shutil.copy(os.path.join(corpus, "PGAMEC.sgf"), os.path.join(self.site, "game.sgf"))
+        bad = self.fixture("broken.sgf", "(;GM[1]SZ[13];B[dd])")
+        headless = self.headless()
+        script = "<SNAP:notice>" + OPENING + "<SNAP:board>+++<SNAP:board3>"
+        result = headless.run(script, os.path.join(self.site, "game.sgf"))
+        check(result.returncode == 3, "headless game: " + result.stderr)
+        driver = browser(self.profile())
+        try:
+            loaded(driver, self.base + "player.html?sgf=game.sgf")
+            run_script_in_page(driver, script, headless, "player: ")
+            loaded(driver, self.base + "player.html?sgf=game.sgf&board=1")
+            run_script_in_page(driver, "<SNAP:board>+++<SNAP:board3>", headless,
+                               "player, board=1: ")
+            # The broken file: the headless program's line, with the sgf value for the path.
+            result = headless.run(OPENING, bad)
+            check(result.returncode == 1, "headless broken: status %d" % result.returncode)
+            line = result.stderr.strip().replace(bad, "broken.sgf")
+            driver.get(self.base + "player.html?sgf=broken.sgf")
+            wait_for(driver, "return window.kifuban.ended === 1", "the broken game's end")
+            text = driver.find_element("tag name", "body").text
+            check(line in text, "the page does not show %r; it shows %r" % (line, text))
+            # A file that is not there: its line too.
+            result = headless.run(OPENING, os.path.join(self.site, "missing.sgf"))
+            missing = result.stderr.strip().replace(os.path.join(self.site, "missing.sgf"),
+                                                    "missing.sgf")
+            driver.get(self.base + "player.html?sgf=missing.sgf")
+            wait_for(driver, "return window.kifuban.ended === 1", "the missing game's end")
+            text = driver.find_element("tag name", "body").text
+            check(missing in text, "the page does not show %r; it shows %r" % (missing, text))
+        finally:
+            driver.quit()
+        return "replayed; broken: " + line
+
+    def touch_keys(self):
+        """The on-screen keys, tapped in a touch-emulating window, step a replay forward
+        and back as the keys do."""
+        headless = self.headless()
+        script = OPENING + "1C<SNAP:start>++<SNAP:two>-<SNAP:one>"
+        headless.run(script)
+        driver = browser(self.profile(), touch=True)
+        try:
+            loaded(driver, self.base + "index.html")
+            hidden = driver.execute_script("return document.getElementById('touchkeys').hidden")
+            check(not hidden, "no on-screen keys in a touch window")
+
+            def tap(key):
+                rect = driver.execute_script(
+                    "const r = document.querySelector('#touchkeys button[data-key=\"' +"
+                    " arguments[0] + '\"]').getBoundingClientRect();"
+                    " return [r.left + r.width / 2, r.top + r.height / 2];", key)
+                point = {"x": rect[0], "y": rect[1]}
+                driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                       {"type": "touchStart", "touchPoints": [point]})
+                driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                       {"type": "touchEnd", "touchPoints": []})
+                driver.kifuban_typed += 1
+
+            for _ in range(3):
+                tap("Enter")
+            wait_waiting(driver)
+            type_keys(driver, "1C")
+            wait_waiting(driver)
+            names = []
+            for keys, name in (("", "start"), ("++", "two"), ("-", "one")):
+                for key in keys:
+                    tap(key)
+                wait_waiting(driver)
+                mode, pixels = snapshot(driver)
+                check(pixels == headless.picture(name), "touch %s: differs from headless at %s"
+                      % (name, first_difference(pixels, headless.picture(name))))
+                names.append(name)
+        finally:
+            driver.quit()
+        return "stepped " + ", ".join(names)
+
+    def held_key(self):
+        """A refused key held for 2 s at the main menu: at most one buzz starts after it
+        is let go (the window's rule)."""
+        driver = browser(self.profile())
+        try:
+            loaded(driver, self.base + "index.html")
+            type_keys(driver, Keys.ENTER * 3)
+            wait_waiting(driver)
+            key = {"key": "x", "code": "KeyX", "text": "x", "unmodifiedText": "x",
+                   "windowsVirtualKeyCode": 88, "nativeVirtualKeyCode": 88}
+            driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyDown"))
+            end = time.time() + 2.0
+            while time.time() < end:
+                time.sleep(0.033)
+                driver.execute_cdp_cmd("Input.dispatchKeyEvent",
+                                       dict(key, type="keyDown", autoRepeat=True))
+            driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyUp"))
+            released = driver.execute_script("return performance.now()")
+            wait_waiting(driver)
+            tones = driver.execute_script("return kifuban.tones()")
+            buzzes = [t for t in tones if t[1] == 100.0]
+            after = [t for t in buzzes if t[0] > released]
+            check(len(buzzes) >= 3, "only %d buzzes while the key was held" % len(buzzes))
+            check(len(after) <= 1, "%d buzzes started after the release" % len(after))
+        finally:
+            driver.quit()
+        return "%d buzzes, %d after the release" % (len(buzzes), len(after))
+
+
+def main():
+    build, source, web = (os.path.abspath(a) for a in sys.argv[1:4])
+    chosen = sys.argv[4:]
+    work = tempfile.mkdtemp(prefix="kifuban-web.")
+    cases = Cases(build, source, web, work)
+    names = ["whole_program", "reload_mid_entry", "player", "touch_keys", "held_key"]
+    failed = 0
+    try:
+        for name in names:
+            if chosen and name not in chosen:
+                continue
+            started = time.time()
+            try:
+                outcome = getattr(cases, name)()
+                print("ok   %-17s %5.1f s  %s" % (name, time.time() - started, outcome))
+            except Failure as failure:
+                failed += 1
+                print("FAIL %-17s %5.1f s  %s" % (name, time.time() - started, failure))
+            sys.stdout.flush()
+    finally:
+        cases.server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
