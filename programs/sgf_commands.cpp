@@ -3,13 +3,21 @@
 // half-written file behind.
 #include "programs/sgf_commands.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <charconv>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -206,131 +214,232 @@ std::string outputIn(const std::string& dir, const std::string& input, const cha
     return (std::filesystem::path(dir) / std::filesystem::path(input).stem()).string() + ending;
 }
 
-// What one input of a batch printed, kept until the inputs before it have printed theirs.
-struct BatchOutcome {
-    std::string out;
-    std::string err;
-    bool refused = false;
-    std::exception_ptr failure;  // an unexpected one, raised again in its turn
+// One input of a batch made ready to be written: the file's bytes, and the line that says it
+// was written.
+struct PreparedOutput {
+    std::string bytes;
+    std::string doneLine;
 };
 
-// At most this many threads convert a batch, one for every this many inputs: the files are
-// independent, and starting a thread costs about what converting one small file does.
-constexpr unsigned BatchThreads = 8;
-constexpr std::size_t InputsPerThread = 4;
+// What one input of a batch came to, kept until the writer reaches it.
+struct BatchOutcome {
+    std::string err;  // its warnings, or the line that refuses it
+    std::optional<PreparedOutput> prepared;
+    std::exception_ptr failure;  // an unexpected one, raised again in its turn
+    bool ready = false;          // under the batch's lock
+};
 
-// Runs `one(input, output, out, err)` for each input, writing to the output named after it
-// in `dir`: a refused input is one line on `err`, and the others still run. Two inputs of
-// one name would write one file: the second is refused, unless the first was. Large batches
-// run on several threads, each input with its own two streams, printed in the order of the
-// inputs when all are done, so that the lines are those of a run one by one. An unexpected
-// failure starts no more inputs, and is raised after the lines of the inputs before it.
-template <typename One>
+// Threads that convert a batch: at most one for every this many inputs (starting a thread
+// costs about what converting one small file does), and no more than the cores the process
+// may run on.
+constexpr std::size_t InputsPerThread = 8;
+constexpr unsigned BatchThreads = 8;
+// How far the converting threads may run ahead of the writer, in inputs per thread: enough
+// to keep them busy, few enough that a batch of large games never holds many at once.
+constexpr std::size_t AheadPerThread = 4;
+
+// The cores this process may run on (as taskset or a container limits it).
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+// An output that already holds exactly these bytes, as a plain file of its own with the
+// permissions a written one gets, needs no writing: a batch run again over the same inputs
+// then costs a read of each output instead of a new file and a rename, the folder's
+// dearest operations. Any doubt (a link, another mode, a failed read) means writing it.
+bool alreadyHolds(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                (info.st_mode & 07777) == 0644 &&
+                static_cast<std::size_t>(info.st_size) == bytes.size();
+    std::string held(same ? bytes.size() + 1 : 0, '\0');
+    std::size_t done = 0;
+    while (same) {
+        const ssize_t got = ::read(fd, held.data() + done, held.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            same = got == 0 && done == bytes.size();
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+        same = done <= bytes.size();
+    }
+    ::close(fd);
+    return same && std::string_view(held.data(), done) == bytes;
+}
+
+// Runs `prepare(input, output, err)` for each input, which reads and checks the input and
+// returns the output file's bytes, and writes each to the output named after its input in
+// `dir`: a refused input is one line on `err`, and the others still run. Two inputs of one
+// name would write one file: the second is refused, unless the first was. Large batches are
+// prepared on several threads, while this thread writes the files one after another in the
+// order of the inputs (creating files in one folder from several threads at once only makes
+// them wait for each other on the folder) and prints each input's lines in turn, so that the
+// lines and the files are those of a run one by one. An unexpected failure starts no more
+// inputs, writes nothing more, and is raised after the lines of the inputs before it.
+template <typename Prepare>
 int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out, std::ostream& err,
-                      One one) {
+                      Prepare prepare) {
     const std::string& dir = *a.outputDir;
     requireFolder(dir);
     const std::vector<std::string>& inputs = a.positional;
-    // Inputs of one output go together, in their order, so that the first that succeeds
-    // is the one that stands, whichever thread runs them.
+    const std::size_t count = inputs.size();
     std::vector<std::string> outputs;
-    std::vector<std::vector<std::size_t>> groups;
-    {
-        std::map<std::string, std::size_t> groupOf;
-        for (std::size_t k = 0; k < inputs.size(); ++k) {
-            outputs.push_back(outputIn(dir, inputs[k], ending));
-            const auto [at, added] = groupOf.emplace(outputs.back(), groups.size());
-            if (added)
-                groups.emplace_back();
-            groups[at->second].push_back(k);
-        }
-    }
-    std::vector<BatchOutcome> outcomes(inputs.size());
-    // The first input in order that failed unexpectedly: no input after it is started.
-    std::atomic<std::size_t> firstFailure{inputs.size()};
-    const auto runInput = [&](std::size_t k, const std::string*& written) {
+    for (const std::string& input : inputs)
+        outputs.push_back(outputIn(dir, input, ending));
+    std::vector<BatchOutcome> outcomes(count);
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
+        {usableCores(), BatchThreads, std::max<std::size_t>(1, count / InputsPerThread)}));
+    const std::size_t ahead = AheadPerThread * threads;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t nextInput = 0;  // the next input to prepare
+    std::size_t writing = 0;    // the input the writer waits for or writes
+    bool stop = false;          // an unexpected failure: nothing more is started
+    // Prepares input k; any exception is kept for the writer.
+    const auto run = [&](std::size_t k) {
         BatchOutcome& outcome = outcomes[k];
-        std::ostringstream inputOut;
         std::ostringstream inputErr;
         try {
-            if (written != nullptr) {
-                throw FatalError(inputs[k] + ": not written: " + outputs[k] + " is the output of " +
-                                 *written + " already");
-            }
-            one(inputs[k], outputs[k], inputOut, inputErr);
-            written = &inputs[k];
-        } catch (const FatalError& e) {
-            inputErr << e.what() << "\n";
-            outcome.refused = true;
-        } catch (const std::bad_alloc&) {
-            // Only this file was too much; its memory is free again for the next.
-            inputErr << inputs[k] << ": out of memory\n";
-            outcome.refused = true;
-        }
-        outcome.out = inputOut.str();
-        outcome.err = inputErr.str();
-    };
-    const auto runGroup = [&](const std::vector<std::size_t>& group) {
-        const std::string* written = nullptr;  // the input whose file stands
-        for (std::size_t k : group) {
-            if (k > firstFailure)
-                return;
             try {
-                runInput(k, written);
-            } catch (...) {
-                // Nothing may leave a thread: it is raised again when its turn comes.
-                outcomes[k].failure = std::current_exception();
-                std::size_t first = firstFailure;
-                while (k < first && !firstFailure.compare_exchange_weak(first, k)) {
-                }
+                outcome.prepared = prepare(inputs[k], outputs[k], inputErr);
+            } catch (const FatalError& e) {
+                inputErr << e.what() << "\n";
+            } catch (const std::bad_alloc&) {
+                // Only this file was too much; its memory is free again for the next.
+                inputErr << inputs[k] << ": out of memory\n";
             }
+            outcome.err = inputErr.str();
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        const std::lock_guard guard(lock);
+        outcome.ready = true;
+        stop = stop || outcome.failure != nullptr;
+        changed.notify_all();
+    };
+    // Takes the next input to prepare, waiting while the writer is far behind; false when
+    // there is none left.
+    const auto take = [&](std::unique_lock<std::mutex>& held, std::size_t& k, bool wait) {
+        for (;;) {
+            if (stop || nextInput >= count)
+                return false;
+            if (nextInput < writing + ahead) {
+                k = nextInput++;
+                return true;
+            }
+            if (!wait)
+                return false;
+            changed.wait(held);
         }
     };
-    const unsigned threads = static_cast<unsigned>(
-        std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), BatchThreads,
-                               std::max<std::size_t>(1, inputs.size() / InputsPerThread)}));
-    if (threads <= 1) {
-        for (const auto& group : groups)
-            runGroup(group);
-    } else {
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t g = next++; g < groups.size(); g = next++)
-                runGroup(groups[g]);
-        };
-        std::vector<std::thread> workers;
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                workers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // the threads there are, this one included, do all the work
-            }
+    const auto work = [&] {
+        std::unique_lock held(lock);
+        std::size_t k = 0;
+        while (take(held, k, true)) {
+            held.unlock();
+            run(k);
+            held.lock();
         }
-        work();
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads there are, this one included, do all the work
+        }
+    }
+    const auto finishWorkers = [&] {
+        {
+            const std::lock_guard guard(lock);
+            stop = true;
+            changed.notify_all();
+        }
         for (std::thread& w : workers)
             w.join();
-    }
+    };
+
     int status = 0;
-    for (const BatchOutcome& outcome : outcomes) {
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        // Only when there is something: standard error flushes standard output first, which
-        // keeps the two in order on a terminal, but would cost a write for every input.
-        if (!outcome.err.empty())
-            err << outcome.err;
-        out << outcome.out;
-        if (outcome.refused)
-            status = 1;
+    std::map<std::string, std::size_t> written;  // each output written, and its input
+    try {
+        for (std::size_t k = 0; k < count; ++k) {
+            {
+                // While input k is not ready this thread prepares the next one itself.
+                std::unique_lock held(lock);
+                writing = k;
+                changed.notify_all();
+                std::size_t next = 0;
+                while (!outcomes[k].ready) {
+                    if (take(held, next, false)) {
+                        held.unlock();
+                        run(next);
+                        held.lock();
+                    } else {
+                        changed.wait(held);
+                    }
+                }
+            }
+            BatchOutcome& outcome = outcomes[k];
+            if (outcome.failure)
+                std::rethrow_exception(outcome.failure);
+            std::string lines = std::move(outcome.err);
+            std::string done;
+            if (outcome.prepared) {
+                const auto first = written.find(outputs[k]);
+                try {
+                    if (first != written.end()) {
+                        lines = inputs[k] + ": not written: " + outputs[k] + " is the output of " +
+                                inputs[first->second] + " already\n";
+                    } else {
+                        if (!alreadyHolds(outputs[k], outcome.prepared->bytes))
+                            writeWholeFile(outputs[k], outcome.prepared->bytes);
+                        written.emplace(outputs[k], k);
+                        done = std::move(outcome.prepared->doneLine);
+                    }
+                } catch (const FatalError& e) {
+                    lines += std::string(e.what()) + "\n";
+                }
+                outcome.prepared.reset();
+            }
+            if (done.empty())
+                status = 1;
+            // Only when there is something: standard error flushes standard output first,
+            // which keeps the two in order on a terminal, but would cost a write per input.
+            if (!lines.empty())
+                err << lines;
+            out << done;
+        }
+    } catch (...) {
+        finishWorkers();
+        throw;
     }
+    finishWorkers();
     return status;
+}
+
+PreparedOutput prepareConversion(const std::string& input, const std::string& output,
+                                 std::ostream& err) {
+    const ConvertedGame converted = convertSgfFile(input);
+    printLines(err, warningLines(input, converted.game.warnings));
+    return {recordsToBytes(converted.records),
+            output + ": " + recordSummary(converted.records) + "\n"};
 }
 
 void convertOne(const std::string& input, const std::string& output, std::ostream& out,
                 std::ostream& err) {
-    const ConvertedGame converted = convertSgfFile(input);
-    printLines(err, warningLines(input, converted.game.warnings));
-    writeWholeFile(output, recordsToBytes(converted.records));
-    out << output << ": " << recordSummary(converted.records) << "\n";
+    const PreparedOutput prepared = prepareConversion(input, output, err);
+    writeWholeFile(output, prepared.bytes);
+    out << prepared.doneLine;
 }
 
 int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -342,7 +451,7 @@ int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         convertOne(a.positional[0], *a.output, out, err);
         return 0;
     }
-    return forEachIntoFolder(a, ".GAM", out, err, convertOne);
+    return forEachIntoFolder(a, ".GAM", out, err, prepareConversion);
 }
 
 // "x.sgf was not imported", "x.sgf and the 2 files after it were not imported".
@@ -410,12 +519,13 @@ int exportCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         exportOne(a.positional[0], a.output, out, err);
         return 0;
     }
-    return forEachIntoFolder(a, ".sgf", out, err,
-                             [](const std::string& input, const std::string& output,
-                                std::ostream& inputOut, std::ostream& inputErr) {
-                                 exportOne(input, output, inputOut, inputErr);
-                                 inputOut << output << "\n";
-                             });
+    return forEachIntoFolder(
+        a, ".sgf", out, err,
+        [](const std::string& input, const std::string& output, std::ostream& inputErr) {
+            ExportedGame exported = exportGameFile(input);
+            printLines(inputErr, exported.warnings);
+            return PreparedOutput{std::move(exported.sgf), output + "\n"};
+        });
 }
 
 int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {

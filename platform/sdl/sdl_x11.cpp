@@ -106,7 +106,8 @@ void X11Window::attach(SDL_Window* window) {
         library_->defaultGC != nullptr && library_->defaultScreen != nullptr &&
         library_->getWindowAttributes(static_cast<Display*>(display_), xwindow_, &attributes) !=
             0 &&
-        attributes.visual != nullptr && attributes.visual->c_class == TrueColor &&
+        attributes.visual != nullptr &&
+        (attributes.visual->c_class == TrueColor || attributes.visual->c_class == DirectColor) &&
         (attributes.depth == 24 || attributes.depth == 32)) {
         depth_ = attributes.depth;
         redMask_ = attributes.visual->red_mask;

@@ -42,7 +42,8 @@ class X11Window {
     // format, `pitch` bytes a row, `size` in all) to the X server as a plain image, and does
     // not wait for it: SDL's own update of a window surface ends with a round trip to the
     // server, a second wake-up for every blink. False (nothing sent) when the window is no
-    // X11 one or its pixels are not 32-bit true colour; the caller then updates through SDL.
+    // X11 one or its pixels are not 32-bit true or direct colour; the caller then updates
+    // through SDL.
     bool putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size, SDL_Rect area) const;
     // Lets errors about the gone window arrive and be dropped; then the window may be
     // destroyed on SDL's side without the X library ending the process. Call before and
