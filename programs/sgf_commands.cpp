@@ -11,15 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <charconv>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <new>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -214,29 +213,20 @@ std::string outputIn(const std::string& dir, const std::string& input, const cha
     return (std::filesystem::path(dir) / std::filesystem::path(input).stem()).string() + ending;
 }
 
-// One input of a batch made ready to be written: the file's bytes, and the line that says it
-// was written.
-struct PreparedOutput {
-    std::string bytes;
-    std::string doneLine;
-};
-
-// What one input of a batch came to, kept until the writer reaches it.
+// What one input of a batch printed, kept until the inputs before it have printed theirs.
 struct BatchOutcome {
-    std::string err;  // its warnings, or the line that refuses it
-    std::optional<PreparedOutput> prepared;
+    std::string out;
+    std::string err;
+    bool refused = false;
     std::exception_ptr failure;  // an unexpected one, raised again in its turn
-    bool ready = false;          // under the batch's lock
 };
 
-// Threads that convert a batch: at most one for every this many inputs (starting a thread
-// costs about what converting one small file does), and no more than the cores the process
-// may run on.
-constexpr std::size_t InputsPerThread = 8;
+// At most this many threads convert a batch, one for every this many inputs (the files are
+// independent, and starting a thread costs about what converting one small file does), and
+// no more than the cores the process may run on: every thread beyond those, and every
+// thread that has too little to do, only waits for the others on the output folder.
 constexpr unsigned BatchThreads = 8;
-// How far the converting threads may run ahead of the writer, in inputs per thread: enough
-// to keep them busy, few enough that a batch of large games never holds many at once.
-constexpr std::size_t AheadPerThread = 4;
+constexpr std::size_t InputsPerThread = 8;
 
 // The cores this process may run on (as taskset or a container limits it).
 unsigned usableCores() {
@@ -276,170 +266,142 @@ bool alreadyHolds(const std::string& path, std::string_view bytes) {
     return same && std::string_view(held.data(), done) == bytes;
 }
 
-// Runs `prepare(input, output, err)` for each input, which reads and checks the input and
-// returns the output file's bytes, and writes each to the output named after its input in
-// `dir`: a refused input is one line on `err`, and the others still run. Two inputs of one
-// name would write one file: the second is refused, unless the first was. Large batches are
-// prepared on several threads, while this thread writes the files one after another in the
-// order of the inputs (creating files in one folder from several threads at once only makes
-// them wait for each other on the folder) and prints each input's lines in turn, so that the
-// lines and the files are those of a run one by one. An unexpected failure starts no more
-// inputs, writes nothing more, and is raised after the lines of the inputs before it.
-template <typename Prepare>
+// Runs `one(input, output, out, err, wasThere)` for each input, writing to the output named after
+// it in `dir`: a refused input is one line on `err`, and the others still run. Two inputs of one
+// name would write one file: the second is refused, unless the first was. Large batches run on
+// several threads, each input with its own two streams, printed in the order of the inputs when all
+// are done, so that the lines are those of a run one by one. An unexpected failure starts no more
+// inputs, and is raised after the lines of the inputs before it.
+template <typename One>
 int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out, std::ostream& err,
-                      Prepare prepare) {
+                      One one) {
     const std::string& dir = *a.outputDir;
     requireFolder(dir);
     const std::vector<std::string>& inputs = a.positional;
-    const std::size_t count = inputs.size();
+    // Inputs of one output go together, in their order, so that the first that succeeds
+    // is the one that stands, whichever thread runs them.
     std::vector<std::string> outputs;
-    for (const std::string& input : inputs)
-        outputs.push_back(outputIn(dir, input, ending));
-    std::vector<BatchOutcome> outcomes(count);
-    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
-        {usableCores(), BatchThreads, std::max<std::size_t>(1, count / InputsPerThread)}));
-    const std::size_t ahead = AheadPerThread * threads;
-
-    std::mutex lock;
-    std::condition_variable changed;
-    std::size_t nextInput = 0;  // the next input to prepare
-    std::size_t writing = 0;    // the input the writer waits for or writes
-    bool stop = false;          // an unexpected failure: nothing more is started
-    // Prepares input k; any exception is kept for the writer.
-    const auto run = [&](std::size_t k) {
+    std::vector<std::vector<std::size_t>> groups;
+    {
+        std::map<std::string, std::size_t> groupOf;
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            outputs.push_back(outputIn(dir, inputs[k], ending));
+            const auto [at, added] = groupOf.emplace(outputs.back(), groups.size());
+            if (added)
+                groups.emplace_back();
+            groups[at->second].push_back(k);
+        }
+    }
+    // The outputs that are in the folder already, from one listing of it: a fresh folder
+    // then costs no look for each (a look waits on the folder while others create in it).
+    std::set<std::string> wasThere;
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator entry(dir, error);
+        for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+            wasThere.insert((std::filesystem::path(dir) / entry->path().filename()).string());
+        if (error)
+            wasThere.insert(outputs.begin(), outputs.end());  // any of them may be there
+    }
+    std::vector<BatchOutcome> outcomes(inputs.size());
+    // The first input in order that failed unexpectedly: no input after it is started.
+    std::atomic<std::size_t> firstFailure{inputs.size()};
+    const auto runInput = [&](std::size_t k, const std::string*& written) {
         BatchOutcome& outcome = outcomes[k];
+        std::ostringstream inputOut;
         std::ostringstream inputErr;
         try {
+            if (written != nullptr) {
+                throw FatalError(inputs[k] + ": not written: " + outputs[k] + " is the output of " +
+                                 *written + " already");
+            }
+            one(inputs[k], outputs[k], inputOut, inputErr, wasThere.count(outputs[k]) != 0);
+            written = &inputs[k];
+        } catch (const FatalError& e) {
+            inputErr << e.what() << "\n";
+            outcome.refused = true;
+        } catch (const std::bad_alloc&) {
+            // Only this file was too much; its memory is free again for the next.
+            inputErr << inputs[k] << ": out of memory\n";
+            outcome.refused = true;
+        }
+        outcome.out = inputOut.str();
+        outcome.err = inputErr.str();
+    };
+    const auto runGroup = [&](const std::vector<std::size_t>& group) {
+        const std::string* written = nullptr;  // the input whose file stands
+        for (std::size_t k : group) {
+            if (k > firstFailure)
+                return;
             try {
-                outcome.prepared = prepare(inputs[k], outputs[k], inputErr);
-            } catch (const FatalError& e) {
-                inputErr << e.what() << "\n";
-            } catch (const std::bad_alloc&) {
-                // Only this file was too much; its memory is free again for the next.
-                inputErr << inputs[k] << ": out of memory\n";
+                runInput(k, written);
+            } catch (...) {
+                // Nothing may leave a thread: it is raised again when its turn comes.
+                outcomes[k].failure = std::current_exception();
+                std::size_t first = firstFailure;
+                while (k < first && !firstFailure.compare_exchange_weak(first, k)) {
+                }
             }
-            outcome.err = inputErr.str();
-        } catch (...) {
-            outcome.failure = std::current_exception();
         }
-        const std::lock_guard guard(lock);
-        outcome.ready = true;
-        stop = stop || outcome.failure != nullptr;
-        changed.notify_all();
     };
-    // Takes the next input to prepare, waiting while the writer is far behind; false when
-    // there is none left.
-    const auto take = [&](std::unique_lock<std::mutex>& held, std::size_t& k, bool wait) {
-        for (;;) {
-            if (stop || nextInput >= count)
-                return false;
-            if (nextInput < writing + ahead) {
-                k = nextInput++;
-                return true;
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
+        {usableCores(), BatchThreads, std::max<std::size_t>(1, inputs.size() / InputsPerThread)}));
+    if (threads <= 1) {
+        for (const auto& group : groups)
+            runGroup(group);
+    } else {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t g = next++; g < groups.size(); g = next++)
+                runGroup(groups[g]);
+        };
+        std::vector<std::thread> workers;
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads there are, this one included, do all the work
             }
-            if (!wait)
-                return false;
-            changed.wait(held);
         }
-    };
-    const auto work = [&] {
-        std::unique_lock held(lock);
-        std::size_t k = 0;
-        while (take(held, k, true)) {
-            held.unlock();
-            run(k);
-            held.lock();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads there are, this one included, do all the work
-        }
-    }
-    const auto finishWorkers = [&] {
-        {
-            const std::lock_guard guard(lock);
-            stop = true;
-            changed.notify_all();
-        }
+        work();
         for (std::thread& w : workers)
             w.join();
-    };
-
-    int status = 0;
-    std::map<std::string, std::size_t> written;  // each output written, and its input
-    try {
-        for (std::size_t k = 0; k < count; ++k) {
-            {
-                // While input k is not ready this thread prepares the next one itself.
-                std::unique_lock held(lock);
-                writing = k;
-                changed.notify_all();
-                std::size_t next = 0;
-                while (!outcomes[k].ready) {
-                    if (take(held, next, false)) {
-                        held.unlock();
-                        run(next);
-                        held.lock();
-                    } else {
-                        changed.wait(held);
-                    }
-                }
-            }
-            BatchOutcome& outcome = outcomes[k];
-            if (outcome.failure)
-                std::rethrow_exception(outcome.failure);
-            std::string lines = std::move(outcome.err);
-            std::string done;
-            if (outcome.prepared) {
-                const auto first = written.find(outputs[k]);
-                try {
-                    if (first != written.end()) {
-                        lines = inputs[k] + ": not written: " + outputs[k] + " is the output of " +
-                                inputs[first->second] + " already\n";
-                    } else {
-                        if (!alreadyHolds(outputs[k], outcome.prepared->bytes))
-                            writeWholeFile(outputs[k], outcome.prepared->bytes);
-                        written.emplace(outputs[k], k);
-                        done = std::move(outcome.prepared->doneLine);
-                    }
-                } catch (const FatalError& e) {
-                    lines += std::string(e.what()) + "\n";
-                }
-                outcome.prepared.reset();
-            }
-            if (done.empty())
-                status = 1;
-            // Only when there is something: standard error flushes standard output first,
-            // which keeps the two in order on a terminal, but would cost a write per input.
-            if (!lines.empty())
-                err << lines;
-            out << done;
-        }
-    } catch (...) {
-        finishWorkers();
-        throw;
     }
-    finishWorkers();
+    int status = 0;
+    for (const BatchOutcome& outcome : outcomes) {
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
+        // Only when there is something: standard error flushes standard output first, which
+        // keeps the two in order on a terminal, but would cost a write for every input.
+        if (!outcome.err.empty())
+            err << outcome.err;
+        out << outcome.out;
+        if (outcome.refused)
+            status = 1;
+    }
     return status;
 }
 
-PreparedOutput prepareConversion(const std::string& input, const std::string& output,
-                                 std::ostream& err) {
-    const ConvertedGame converted = convertSgfFile(input);
-    printLines(err, warningLines(input, converted.game.warnings));
-    return {recordsToBytes(converted.records),
-            output + ": " + recordSummary(converted.records) + "\n"};
+// Writes a batch's output, unless it holds these bytes already.
+// Writes a batch's output, unless it was in the folder and holds these bytes already.
+void writeOutput(const std::string& output, std::string_view bytes, bool wasThere) {
+    if (!wasThere || !alreadyHolds(output, bytes))
+        writeWholeFile(output, bytes);
 }
 
-void convertOne(const std::string& input, const std::string& output, std::ostream& out,
-                std::ostream& err) {
-    const PreparedOutput prepared = prepareConversion(input, output, err);
-    writeWholeFile(output, prepared.bytes);
-    out << prepared.doneLine;
+// Converts the input and writes its output: through a batch's writeOutput when `wasThere` is
+// given, else whole.
+void convertInto(const std::string& input, const std::string& output, std::ostream& out,
+                 std::ostream& err, std::optional<bool> wasThere) {
+    const ConvertedGame converted = convertSgfFile(input);
+    printLines(err, warningLines(input, converted.game.warnings));
+    const std::string bytes = recordsToBytes(converted.records);
+    if (wasThere) {
+        writeOutput(output, bytes, *wasThere);
+    } else {
+        writeWholeFile(output, bytes);
+    }
+    out << output << ": " << recordSummary(converted.records) << "\n";
 }
 
 int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -448,10 +410,14 @@ int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (!a.outputDir) {
-        convertOne(a.positional[0], *a.output, out, err);
+        convertInto(a.positional[0], *a.output, out, err, std::nullopt);
         return 0;
     }
-    return forEachIntoFolder(a, ".GAM", out, err, prepareConversion);
+    return forEachIntoFolder(a, ".GAM", out, err,
+                             [](const std::string& input, const std::string& output,
+                                std::ostream& inputOut, std::ostream& inputErr, bool wasThere) {
+                                 convertInto(input, output, inputOut, inputErr, wasThere);
+                             });
 }
 
 // "x.sgf was not imported", "x.sgf and the 2 files after it were not imported".
@@ -519,13 +485,14 @@ int exportCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         exportOne(a.positional[0], a.output, out, err);
         return 0;
     }
-    return forEachIntoFolder(
-        a, ".sgf", out, err,
-        [](const std::string& input, const std::string& output, std::ostream& inputErr) {
-            ExportedGame exported = exportGameFile(input);
-            printLines(inputErr, exported.warnings);
-            return PreparedOutput{std::move(exported.sgf), output + "\n"};
-        });
+    return forEachIntoFolder(a, ".sgf", out, err,
+                             [](const std::string& input, const std::string& output,
+                                std::ostream& inputOut, std::ostream& inputErr, bool wasThere) {
+                                 const ExportedGame exported = exportGameFile(input);
+                                 printLines(inputErr, exported.warnings);
+                                 writeOutput(output, exported.sgf, wasThere);
+                                 inputOut << output << "\n";
+                             });
 }
 
 int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
