@@ -21,24 +21,18 @@ void BoardScreen(benchmark::State& state) {
 }
 BENCHMARK(BoardScreen)->Unit(benchmark::kMicrosecond);
 
-void DrawStoneAndClearPoint(benchmark::State& state) {
+// A stone placed and taken away again, the point repaired.
+void ShowStoneAndEmptyPoint(benchmark::State& state) {
     Screen screen;
-    BetweenGames kept;
-    ReplaySession session(kept);
-    session.mode = SessionMode::Create;
     drawEmptyBoard(screen);
     drawCapturesPanel(screen);
-    session.currentRecord = MoveRecord{'B', {'1', '0'}, {'1', '0'}};
     for (auto _ : state) {
-        locateRecord(session);
-        drawStone(screen, session.currentPixel, session.drawColour);
-        session.drawColour = BoardColour;
-        drawStone(screen, session.currentPixel, session.drawColour);
-        clearPoint(screen, session);
+        showPoint(screen, {10, 10}, Stone::Black);
+        showPoint(screen, {10, 10}, Stone::Empty);
         benchmark::DoNotOptimize(screen.picture().pixels().data());
     }
 }
-BENCHMARK(DrawStoneAndClearPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ShowStoneAndEmptyPoint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kifuban

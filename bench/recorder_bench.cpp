@@ -57,7 +57,7 @@ struct EntryScreen {
         drawCapturesPanel(screen);
         drawMoveEntryPanels(screen);
         session.mode = SessionMode::Create;
-        program.betweenGames.lastStoneColour = 'W';
+        session.game.lastStoneColour = Stone::White;
         drawCursor(screen, recording.cursor);
     }
     Screen screen;
@@ -92,8 +92,10 @@ void RecorderStoneEntry(benchmark::State& state) {
         playAtCursor(entry.recording, false);
         drawCursor(entry.screen, entry.recording.cursor);
         // The same few records over and over: the file stays small, as a game's does.
-        if (entry.session.recordNumber == 300)
-            entry.session.recordNumber = 0;
+        if (entry.session.game.recordNumber == 300) {
+            entry.session.game.recordNumber = 0;
+            entry.recording.memory = RecorderMemory{};
+        }
     }
     state.SetLabel(synced ? "synced to " + folder.path().parent_path().string() : "not synced");
 }

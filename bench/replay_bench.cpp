@@ -21,8 +21,10 @@
 #include "platform/record_files.h"
 #include "platform/screen.h"
 #include "platform/stop.h"
+#include "records/game_file.h"
 #include "replay/board_panels.h"
 #include "replay/replay_engine.h"
+#include "replay/replay_steps.h"
 
 namespace kifuban {
 namespace {
@@ -138,6 +140,71 @@ void EighteenGamesForwardAndBack(benchmark::State& state) {
     }
 }
 BENCHMARK(EighteenGamesForwardAndBack)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// One move with range(0) captures of one point, then two more moves: "++---" and ESC, drawing
+// included (the first "+" erases every capture, the last "-" puts every stone back).
+void BackUpOverManyCaptures(benchmark::State& state) {
+    const auto captures = static_cast<std::size_t>(state.range(0));
+    GamesFolder folder;
+    std::string bytes = "B0101\r\n";
+    for (std::size_t k = 0; k < captures; ++k)
+        bytes += "E0202\r\n";
+    bytes += "W0303\r\nB0404\r\n9    \r\n";
+    std::ofstream(folder.path() / "UGAME1.GAM", std::ios::binary) << bytes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen screen;
+        headless::HeadlessTones tones(nullptr);
+        headless::HeadlessKeyboard keyboard(headless::parseKeyScript("++---<ESC>"), screen, tones,
+                                            folder.path());
+        RecordFiles files(folder.path());
+        Program program{screen, keyboard, tones, files};
+        ReplaySession session(program.betweenGames);
+        session.gameFileName = "UGAME1.GAM";
+        session.userSlot = 1;
+        prepareGameBoard(program, session);
+        drawReplayLegend(program, session);
+        state.ResumeTiming();
+        runReplay(program, session);
+        benchmark::DoNotOptimize(screen.picture().pixels().data());
+    }
+}
+BENCHMARK(BackUpOverManyCaptures)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same backup without the drawing: the step function alone over records in memory.
+void BackUpStepOverManyCaptures(benchmark::State& state) {
+    class InMemory final : public GameRecords {
+      public:
+        explicit InMemory(std::vector<MoveRecord> records) : records_(std::move(records)) {}
+        MoveRecord record(long n) const override {
+            if (n < 1 || n > static_cast<long>(records_.size()))
+                return MoveRecord{};
+            return records_[static_cast<std::size_t>(n - 1)];
+        }
+
+      private:
+        std::vector<MoveRecord> records_;
+    };
+    const auto captures = static_cast<std::size_t>(state.range(0));
+    std::vector<MoveRecord> records{MoveRecord::fromBytes("B0101")};
+    records.insert(records.end(), captures, MoveRecord::fromBytes("E0202"));
+    records.push_back(MoveRecord::fromBytes("W0303"));
+    const InMemory game(std::move(records));
+    GameCursor start;
+    start.moveNumber = 1;
+    const GameCursor shown = stepForward(game, start, false).cursor;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(backUpOneMove(game, shown).shown.size());
+}
+BENCHMARK(BackUpStepOverManyCaptures)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kifuban

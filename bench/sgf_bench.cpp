@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
 #include "programs/sgf_commands.h"
-#include "records/whole_file.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
 #include "sgf/sgf_tasks.h"

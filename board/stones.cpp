@@ -60,4 +60,25 @@ void restorePoint(Screen& screen, BoardPixel pixel) {
     }
 }
 
+void clearPoint(Screen& screen, BoardPoint point) {
+    const BoardPixel pixel = pixelOfPoint(point);
+    drawStone(screen, pixel, BoardColour);
+    restorePoint(screen, pixel);
+}
+
+void showPoint(Screen& screen, BoardPoint point, Stone stone) {
+    const BoardPixel pixel = pixelOfPoint(point);
+    switch (stone) {
+        case Stone::Black:
+            drawStone(screen, pixel, Black);
+            break;
+        case Stone::White:
+            drawStone(screen, pixel, White);
+            break;
+        case Stone::Empty:
+            clearPoint(screen, point);
+            break;
+    }
+}
+
 }  // namespace kifuban

@@ -37,10 +37,10 @@ void prepareGameBoard(Program& program, ReplaySession& s) {
     play(program.tones, AcceptCue);
     drawEmptyBoard(screen);
     drawCapturesPanel(screen);
-    s.blackCaptures = 0;
-    s.whiteCaptures = 0;
+    s.game.blackCaptures = 0;
+    s.game.whiteCaptures = 0;
     openGameFile(program.files, file_number::GameReader, s.gameFileName);
-    s.recordNumber = 0;
+    s.game.recordNumber = 0;
 }
 
 void FileErrorScreen(Program& program, const ReplaySession& s) {

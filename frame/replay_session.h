@@ -5,24 +5,29 @@
 
 #include <string>
 
-#include "board/board.h"
-#include "records/move_record.h"
+#include "frame/game_cursor.h"
 
 namespace kifuban {
 
-class Screen;
-
 // What one game leaves to the next: the replay's stone clicks stay as the user set them, and
-// the colour of the last stone drawn carries over (empty at program start).
+// the colour of the last stone located carries over (none at program start).
 struct BetweenGames {
     bool replaySoundOn = false;
-    char lastStoneColour = 0;  // 'B' or 'W'; 0 before the first stone of the run
+    Stone lastStoneColour = Stone::Empty;
 };
 
 enum class SessionMode { Replay, Create };
 
 struct ReplaySession {
-    explicit ReplaySession(BetweenGames& kept) : betweenGames(kept) {}
+    explicit ReplaySession(BetweenGames& kept) : betweenGames(kept) {
+        game.lastStoneColour = kept.lastStoneColour;
+    }
+
+    // Takes the game's next state, keeping its last stone colour for the next game.
+    void advance(const GameCursor& next) {
+        game = next;
+        betweenGames.lastStoneColour = next.lastStoneColour;
+    }
 
     BetweenGames& betweenGames;
     std::string gameFileName;  // 10 characters, e.g. "PGAME1.GAM"
@@ -32,23 +37,8 @@ struct ReplaySession {
     std::string dateText;      // 13 characters
     int userSlot = 0;          // 1-14 for a user game
     SessionMode mode = SessionMode::Replay;
-    int setupError = 0;     // 0 when the board is ready, else the failed open's number
-    long recordNumber = 0;  // number of currentRecord in the file; 0 before the first read
-    MoveRecord currentRecord;
-    BoardPixel currentPixel;
-    int drawColour = 0;  // 0 black, 15 white, BoardColour to erase
-    int blackCaptures = 0;
-    int whiteCaptures = 0;
-    int nextMoveNumber = 0;
-    int backupCount = 0;  // "-" keys since the last forward step
+    int setupError = 0;  // 0 when the board is ready, else the failed open's number
+    GameCursor game;     // where the game on the board stands
 };
-
-// From currentRecord: currentPixel from its codes; "B" gives drawColour 0 and
-// lastStoneColour 'B', "W" 15 and 'W', any other kind BoardColour (lastStoneColour kept).
-void locateRecord(ReplaySession& session);
-// The second half of taking a stone away (the first is drawing it in BoardColour): an "E"
-// record in currentRecord counts one capture for lastStoneColour; then the counts are shown
-// and the point at currentPixel is repaired.
-void clearPoint(Screen& screen, ReplaySession& session);
 
 }  // namespace kifuban

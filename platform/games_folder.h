@@ -2,6 +2,7 @@
 // run. Every program that works on the user's games decides it here, and nowhere else.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,14 +53,57 @@ std::filesystem::path findStoredGames(const std::filesystem::path& programFolder
 std::vector<std::string> fillGamesFolder(const std::filesystem::path& folder,
                                          const std::filesystem::path& storedGames);
 
+// The one writer of a games folder. Two programs that add games to one folder at once would
+// both take its first free slot, and one game would be lost: a recording and kifuban-sgf
+// import hold this lock, an exclusive advisory lock (flock) on the file KIFUBAN.LCK in the
+// folder, for as long as they may write, and choose the slot with it held. Replays read
+// without it. The file is there only while the lock is held (a program killed leaves it,
+// unlocked, for the next to take), and the lock goes with the process, however it ends.
+class GamesFolderLock {
+  public:
+    GamesFolderLock() = default;
+    GamesFolderLock(GamesFolderLock&& other) noexcept
+        : fd_(other.fd_), path_(std::move(other.path_)) {
+        other.fd_ = -1;
+    }
+    GamesFolderLock& operator=(GamesFolderLock&& other) noexcept;
+    GamesFolderLock(const GamesFolderLock&) = delete;
+    GamesFolderLock& operator=(const GamesFolderLock&) = delete;
+    ~GamesFolderLock() { release(); }
+
+    // Takes the lock of folder, waiting up to `wait` while another program holds it; an
+    // empty lock when it is still held then. Throws FatalError when the lock file cannot be
+    // made or opened (a link or anything but a plain file of that name is refused).
+    static GamesFolderLock take(const std::filesystem::path& folder,
+                                std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    bool held() const { return fd_ >= 0; }
+    void release();
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+inline constexpr char GamesFolderLockName[] = "KIFUBAN.LCK";
+
+// Removes the temporary files (NAME.GAM.XXXXXX) that an import or a whole-file write cut
+// short by a crash left in folder, those last changed before `startedBefore`; a write that
+// runs at this moment is never touched (call it with the folder's lock held). Returns a
+// note for each file removed, "removed NAME: left by a write that was cut short". Names it
+// cannot remove are left alone.
+std::vector<std::string> removeLeftTemporaries(const std::filesystem::path& folder,
+                                               std::filesystem::file_time_type startedBefore);
+
 struct GamesFolder {
     std::filesystem::path folder;
     std::filesystem::path storedGames;  // where the stored games come from; empty: not found
     std::vector<std::string> copied;    // the stored games this call copied
+    std::vector<std::string> notes;     // the temporary files removed, one line each
 };
 
 // The whole of it, for a program's start: the folder chosen from dirArgument and the
-// process's environment, made and filled from the stored games this program finds.
+// process's environment, made and filled from the stored games this program finds, and rid
+// of the temporary files a cut write left (when no other program writes there now).
 // Throws FatalError.
 GamesFolder prepareGamesFolder(const std::optional<std::filesystem::path>& dirArgument);
 

@@ -1,6 +1,9 @@
 // kifuban: the program in a real window, in its games folder; with an SGF file named, that
-// game's replay straight after the opening screens.
+// game's replay straight after the opening screens, and with a collection or a folder of
+// SGF files, its library list.
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,8 +13,11 @@
 #include "platform/sdl/sdl_main.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
+#include "programs/open_library.h"
 #include "programs/open_sgf.h"
 #include "programs/program_entry.h"
+#include "programs/settings_file.h"
+#include "replay/library_menu.h"
 
 int main(int argc, char** argv) {
     using kifuban::KifubanCommand;
@@ -23,7 +29,7 @@ int main(int argc, char** argv) {
     }
     switch (command.action) {
         case KifubanCommand::Action::Help:
-            std::cout << kifuban::KifubanUsage << "\n";
+            std::cout << kifuban::KifubanHelp << "\n";
             return 0;
         case KifubanCommand::Action::Version:
             std::cout << "kifuban " << KIFUBAN_VERSION << "\n";
@@ -38,9 +44,12 @@ int main(int argc, char** argv) {
     // The game is converted before anything else, so that a file that cannot be converted
     // is reported before a window opens.
     std::optional<kifuban::OpenedSgf> opened;
+    std::unique_ptr<kifuban::GameLibrary> library;
     kifuban::GamesFolder games;
     try {
-        if (!command.files.empty()) {
+        if (!command.files.empty() && kifuban::opensALibrary(command.files.front())) {
+            library = kifuban::openLibrary(command.files.front());
+        } else if (!command.files.empty()) {
             opened = kifuban::openSgfFile(command.files.front());
             for (const std::string& warning : opened->warnings)
                 std::cerr << warning << "\n";
@@ -55,15 +64,48 @@ int main(int argc, char** argv) {
         std::cerr << "kifuban: " << e.what() << "\n";
         return 1;
     }
+    for (const std::string& note : games.notes)
+        std::cerr << "kifuban: " << note << "\n";
     if (games.storedGames.empty())
         std::cerr << "kifuban: the stored games were not found; none is copied into "
                   << games.folder.string() << "\n";
+    // The settings file: what it cannot give is reported and left at the default; the
+    // options given change what it says, and the file keeps them for the next start.
+    const std::filesystem::path settingsFile =
+        kifuban::chooseSettingsFile(kifuban::readSettingsEnvironment());
+    const kifuban::SettingsRead read = kifuban::readSettingsFile(settingsFile);
+    for (const std::string& problem : read.problems)
+        std::cerr << "kifuban: " << problem << "\n";
+    bool keepingFailed = false;
+    auto keep = [&settingsFile, &keepingFailed](const kifuban::Settings& settings) {
+        try {
+            kifuban::writeSettingsFile(settingsFile, settings);
+        } catch (const kifuban::FatalError& e) {
+            // Said once: the program goes on with the settings it has.
+            if (!keepingFailed)
+                std::cerr << "kifuban: the settings are not kept: " << e.what() << "\n";
+            keepingFailed = true;
+        }
+    };
+    kifuban::sdl::SdlSettings settings{
+        kifuban::applySettingsChoice(read.settings, command.settings), keep};
+    if (settings.settings != read.settings)
+        keep(settings.settings);
+
     // The window's icon is the program's own board and stones.
     const kifuban::sdl::WindowLook look{"kifuban", kifuban::drawProgramIcon(64)};
+    if (library) {
+        return kifuban::sdl::runSdl(
+            games.folder, std::cout, std::cerr,
+            [&library](kifuban::Services& s) { kifuban::runKifubanWithLibrary(s, *library); }, look,
+            settings);
+    }
     if (opened) {
         return kifuban::sdl::runSdl(
             games.folder, std::cout, std::cerr,
-            [&opened](kifuban::Services& s) { kifuban::runKifubanWithGame(s, *opened); }, look);
+            [&opened](kifuban::Services& s) { kifuban::runKifubanWithGame(s, *opened); }, look,
+            settings);
     }
-    return kifuban::sdl::runSdl(games.folder, std::cout, std::cerr, kifuban::runKifuban, look);
+    return kifuban::sdl::runSdl(games.folder, std::cout, std::cerr, kifuban::runKifuban, look,
+                                settings);
 }

@@ -1,6 +1,8 @@
 // kifuban-headless: the program on the virtual screen, keyboard, speaker and clock; with an
-// SGF file named, that game's replay straight after the opening screens.
+// SGF file named, that game's replay straight after the opening screens; with a collection or
+// a folder, its library list.
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -8,8 +10,10 @@
 #include "platform/headless/runner.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
+#include "programs/open_library.h"
 #include "programs/open_sgf.h"
 #include "programs/program_entry.h"
+#include "replay/library_menu.h"
 
 int main(int argc, char** argv) {
     kifuban::installFileFaultHookFromEnvironment();  // tests only
@@ -18,6 +22,18 @@ int main(int argc, char** argv) {
     if (!command.gameFile)
         return kifuban::headless::runHeadless(command.runnerArgs, std::cerr, kifuban::runKifuban);
 
+    if (kifuban::opensALibrary(*command.gameFile)) {
+        std::unique_ptr<kifuban::GameLibrary> library;
+        try {
+            library = kifuban::openLibrary(*command.gameFile);
+        } catch (const kifuban::FatalError& e) {
+            std::cerr << e.what() << "\n";
+            return kifuban::headless::ExitError;
+        }
+        return kifuban::headless::runHeadless(
+            command.runnerArgs, std::cerr,
+            [&library](kifuban::Services& s) { kifuban::runKifubanWithLibrary(s, *library); });
+    }
     kifuban::OpenedSgf opened;
     try {
         opened = kifuban::openSgfFile(*command.gameFile);

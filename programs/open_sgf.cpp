@@ -9,7 +9,10 @@
 namespace kifuban {
 
 OpenedSgf openSgfFile(const std::string& path) {
-    const ConvertedGame converted = convertSgfFile(path);
+    return openConvertedGame(path, convertSgfFile(path));
+}
+
+OpenedSgf openConvertedGame(const std::string& path, const ConvertedGame& converted) {
     const SgfGame& game = converted.game;
     OpenedSgf opened;
     opened.game.fileName = OpenedSgfFileName;

@@ -22,4 +22,8 @@ inline constexpr char OpenedSgfFileName[] = "(SGF game)";
 // line ("PATH:LINE:COLUMN: message") when it cannot.
 OpenedSgf openSgfFile(const std::string& path);
 
+struct ConvertedGame;
+// The same for a game converted already (one game of a collection): its warnings name `path`.
+OpenedSgf openConvertedGame(const std::string& path, const ConvertedGame& converted);
+
 }  // namespace kifuban

@@ -8,18 +8,32 @@
 
 #include "frame/program.h"
 #include "frame/replay_session.h"
+#include "programs/open_library.h"
 #include "programs/open_sgf.h"
 #include "recorder/recorder.h"
 #include "records/user_index.h"
 #include "replay/game_menus.h"
+#include "replay/library_menu.h"
 
 namespace kifuban {
 
 namespace {
 
 // A game file dropped on the main menu: converted in memory and replayed as one opened from
-// the command line. The converter's own line on standard error says why one cannot be.
+// the command line. The converter's own line on standard error says why one cannot be. A
+// collection or a folder shows its library list.
 bool replayDroppedFile(Program& program, const std::string& path) {
+    if (opensALibrary(path)) {
+        std::unique_ptr<GameLibrary> library;
+        try {
+            library = openLibrary(path);
+        } catch (const FatalError& e) {
+            std::cerr << e.what() << "\n";
+            return false;
+        }
+        LibraryMenu(program, *library);
+        return true;
+    }
     OpenedSgf opened;
     try {
         opened = openSgfFile(path);
@@ -51,6 +65,11 @@ void runKifubanWithGame(Services& services, const OpenedSgf& opened) {
         ReplaySession session(p.betweenGames);
         replayOpenedGame(p, session, opened.game);
     });
+}
+
+void runKifubanWithLibrary(Services& services, GameLibrary& library) {
+    Program program{services.screen, services.keyboard, services.tones, services.files};
+    StartUp(program, Choices, [&library](Program& p) { LibraryMenu(p, library); });
 }
 
 void runKifubanGameFirst(Services& services, const OpenedSgf& opened) {

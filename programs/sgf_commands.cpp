@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -27,10 +28,10 @@
 #include "platform/image_files.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/stop.h"
+#include "platform/whole_file.h"
 #include "programs/replay_pictures.h"
 #include "records/add_user_game.h"
 #include "records/user_index.h"
-#include "records/whole_file.h"
 #include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
 
@@ -77,6 +78,8 @@ constexpr const char* ImportHelp =
     "be read is named in one line and skipped. When all 14 slots are used, the games not\n"
     "yet imported are named in one line and nothing more is changed. The exit status is 1\n"
     "when any game was not imported.\n"
+    "While a recording or another import writes to DIR, the import waits up to 3 seconds\n"
+    "for it, then stops with one line and changes nothing.\n"
     "GAME.sgf may have at most 4 MiB, and must be a regular file; a game whose move file\n"
     "would pass 1 MiB (149796 records) is refused.\n";
 
@@ -431,14 +434,28 @@ std::string notImported(const std::vector<std::string>& files, std::size_t from,
            (after == 1 ? " file after it were" : " files after it were") + " not imported";
 }
 
+// How long an import waits for a recording or another import to finish with the folder.
+constexpr std::chrono::milliseconds ImportLockWait{3000};
+
 int importCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.empty() || a.output || a.outputDir) {
         err << ImportHelp;
         return 2;
     }
     // Without --dir the games go where the program looks for them.
+    const auto started = std::filesystem::file_time_type::clock::now();
     const std::string dir = a.dir ? *a.dir : prepareGamesFolder(std::nullopt).folder.string();
     requireFolder(dir);
+    // One writer at a time: a recording or another import would take the same free slot.
+    const GamesFolderLock lock = GamesFolderLock::take(dir, ImportLockWait);
+    if (!lock.held()) {
+        err << (dir == "." ? std::string() : dir + ": ")
+            << "the games are being written by another program (a recording or an import); "
+               "nothing was imported\n";
+        return 1;
+    }
+    for (const std::string& note : removeLeftTemporaries(dir, started))
+        err << (dir == "." ? std::string() : dir + ": ") << note << "\n";
     int status = 0;
     bool anyDone = false;
     for (std::size_t k = 0; k < a.positional.size(); ++k) {

@@ -7,15 +7,14 @@ namespace kifuban {
 struct Recording;
 struct NewGameDetails;
 
-// Stores the details in the first free slot of UFILE.GAM (which loadUserIndex left open),
-// reloads the index and opens the slot's game file for writing, without emptying it: an old
-// file of that name is overwritten record by record.
+// Opens the game file of the first free slot of UFILE.GAM (which loadUserIndex left open)
+// for writing and cuts it to nothing, then stores the details in that slot and reloads the
+// index. Only a plain file of the folder is written: a link there stops the program.
 void openNewGameFile(Recording& recording, const NewGameDetails& details);
 // Writes lastWrittenRecord as the next record, recordNumber + 1.
 void writeMoveRecord(Recording& recording);
-// Takes the last record back: recordNumber falls by 1 and, unless it is now 0, that record
-// is read back into lastWrittenRecord. The dropped record stays in the file until the next
-// write goes over it.
+// Takes the last record back: recordNumber falls by 1, the file is cut to that many records
+// and, unless it is now 0, the last of them is read back into lastWrittenRecord.
 void dropLastRecord(Recording& recording);
 // Writes the end record, leaves create mode, closes both handles on the game file and plays
 // LeaveCue.

@@ -1,12 +1,11 @@
 // Handicap stones of a new recording.
 #include "recorder/handicap.h"
 
-#include "board/board.h"
-#include "board/stones.h"
-#include "frame/program.h"
+#include <utility>
+
 #include "frame/replay_session.h"
-#include "platform/colours.h"
-#include "recorder/game_writer.h"
+#include "recorder/entry_steps.h"
+#include "recorder/move_entry.h"
 #include "recorder/recording.h"
 
 namespace kifuban {
@@ -14,19 +13,13 @@ namespace kifuban {
 void setHandicapStones(Recording& recording, int handicapCount) {
     ReplaySession& session = recording.session;
     if (handicapCount < 2) {
-        session.betweenGames.lastStoneColour = kind::White;
+        GameCursor blackFirst = session.game;
+        blackFirst.lastStoneColour = Stone::White;  // as if White had moved: Black begins
+        session.advance(blackFirst);
         return;
     }
-    // Drawn straight from the pixel in black (drawColour stays 0): no record is located,
-    // nothing is counted.
-    session.drawColour = Black;
-    for (BoardPoint point : HandicapPattern.at(static_cast<std::size_t>(handicapCount)).list()) {
-        session.currentPixel = pixelOfPoint(point);
-        drawStone(recording.program.screen, session.currentPixel, session.drawColour);
-        recording.lastWrittenRecord = pointRecord(kind::Handicap, point);
-        writeMoveRecord(recording);
-    }
-    session.betweenGames.lastStoneColour = kind::Black;
+    for (BoardPoint point : HandicapPattern.at(static_cast<std::size_t>(handicapCount)).list())
+        writeEntry(recording, placeHandicapStone(session.game, std::move(recording.memory), point));
 }
 
 }  // namespace kifuban

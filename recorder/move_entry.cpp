@@ -1,32 +1,22 @@
-// Move entry. The recorder keeps no board either: each entry is drawn with the stone
-// operations and written at once; '-' reads the record now last back from the file.
+// Move entry: the keys, the cursor, and the steps of entry_steps shown and written at once.
 #include "recorder/move_entry.h"
+
+#include <utility>
 
 #include "board/board.h"
 #include "board/stones.h"
 #include "frame/cues.h"
 #include "frame/program.h"
 #include "frame/replay_session.h"
+#include "frame/show_steps.h"
 #include "frame/texts.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
+#include "recorder/entry_steps.h"
 #include "recorder/game_writer.h"
 #include "recorder/recording.h"
 
 namespace kifuban {
-
-namespace {
-
-char opposite(char colour) {
-    return colour == kind::Black ? kind::White : kind::Black;
-}
-
-void moveCursorTo(Recording& recording, BoardPoint point) {
-    removeCursor(recording.program.screen, recording.cursor);
-    recording.cursor.point = point;
-}
-
-}  // namespace
 
 EntryCommand entryCommandOf(Key key) {
     if (key.ch == 0) {
@@ -58,8 +48,8 @@ EntryCommand entryCommandOf(Key key) {
     }
 }
 
-bool cancelAllowed(long recordNumber, char lastWrittenKind) {
-    return recordNumber >= 1 && lastWrittenKind != kind::Handicap;
+bool cancelAllowed(const GameCursor& cursor) {
+    return cursor.recordNumber >= 1 && cursor.currentRecord.kind != kind::Handicap;
 }
 
 std::optional<BoardPoint> cursorStep(BoardPoint from, EntryCommand direction) {
@@ -144,69 +134,46 @@ void moveCursor(Recording& recording, EntryCommand direction) {
     drawCursor(recording.program.screen, cursor);
 }
 
+void writeEntry(Recording& recording, EntryStep step) {
+    showSteps(recording.program, step.shown, showRecorderMoveNumber);
+    recording.lastWrittenRecord = step.record;
+    writeMoveRecord(recording);  // counts the record as the step's cursor does
+    recording.memory = std::move(step.memory);
+    recording.session.advance(step.cursor);
+}
+
 void playAtCursor(Recording& recording, bool erase) {
     ReplaySession& session = recording.session;
-    Screen& screen = recording.program.screen;
-    const char k = erase ? kind::Erase : opposite(session.betweenGames.lastStoneColour);
-    const MoveRecord record = pointRecord(k, recording.cursor.point);
-    session.currentRecord = record;
-    recording.lastWrittenRecord = record;
-    locateRecord(session);
+    const BoardPoint point = recording.cursor.point;
+    EntryStep step = erase ? eraseStone(session.game, std::move(recording.memory), point)
+                           : placeStone(session.game, std::move(recording.memory), point);
     // The cursor goes first: the stone shape, a stack of ellipse outlines, leaves four pixels
     // of the box uncovered, which would stay as green specks on the stone or the empty
     // point. The cursor is drawn afresh afterwards.
-    removeCursor(screen, recording.cursor);
-    drawStone(screen, session.currentPixel, session.drawColour);
-    if (erase) {
-        play(recording.program.tones, ClackCue);
-        clearPoint(screen, session);
-        recording.recorderMoveNumber -= 1;  // an erase is not a move
-    }
-    writeMoveRecord(recording);
+    removeCursor(recording.program.screen, recording.cursor);
+    writeEntry(recording, std::move(step));
 }
 
 void cancelLastMove(Recording& recording) {
     ReplaySession& session = recording.session;
-    Screen& screen = recording.program.screen;
-    if (recording.lastWrittenRecord.kind != kind::Erase) {
-        const char c = session.betweenGames.lastStoneColour;
-        locateRecord(session);
-        session.drawColour = BoardColour;
-        moveCursorTo(recording, pointOfRecord(session.currentRecord));
-        drawStone(screen, session.currentPixel, session.drawColour);
-        clearPoint(screen, session);  // a stone kind counts nothing
-        session.betweenGames.lastStoneColour = opposite(c);
-        if (recording.recorderMoveNumber > 1)
-            recording.recorderMoveNumber -= 1;
-    } else {
-        session.currentRecord.kind = kind::Erase;
-        locateRecord(session);
-        // The captured stone is taken to be of the colour opposite to the last stone played.
-        if (session.betweenGames.lastStoneColour == kind::Black) {
-            session.drawColour = White;
-            session.blackCaptures -= 1;
-        } else {
-            session.drawColour = Black;
-            session.whiteCaptures -= 1;
-        }
-        showCaptures(screen, session.blackCaptures, session.whiteCaptures);
-        moveCursorTo(recording, pointOfRecord(session.currentRecord));
-        drawStone(screen, session.currentPixel, session.drawColour);
-    }
-    dropLastRecord(recording);
-    session.currentRecord = recording.lastWrittenRecord;
-    recording.recorderMoveNumber -= 1;  // the loop raises it again
+    EntryStep step = cancelLastEntry(session.game, std::move(recording.memory));
+    // The cursor goes to the point taken back.
+    removeCursor(recording.program.screen, recording.cursor);
+    recording.cursor.point = step.point;
+    showSteps(recording.program, step.shown, showRecorderMoveNumber);
+    dropLastRecord(recording);  // counts the record off as the step's cursor does
+    recording.memory = std::move(step.memory);
+    session.advance(step.cursor);
 }
 
 void runMoveEntry(Recording& recording) {
     Screen& screen = recording.program.screen;
-    recording.recorderMoveNumber = 0;
+    recording.session.game.moveNumber = 1;  // the first move's number
     drawMoveEntryPanels(screen);
     recording.cursor.point = BoardPoint{10, 9};
     drawCursor(screen, recording.cursor);
+    showRecorderMoveNumber(screen, recording.session.game.moveNumber);
     for (;;) {
-        recording.recorderMoveNumber += 1;
-        showRecorderMoveNumber(screen, recording.recorderMoveNumber);
         bool changed = false;
         while (!changed) {
             // A blocking wait rather than a polling loop: the same keys in the same order,
@@ -225,8 +192,7 @@ void runMoveEntry(Recording& recording) {
                     changed = true;
                     break;
                 case EntryCommand::Cancel:
-                    if (!cancelAllowed(recording.session.recordNumber,
-                                       recording.lastWrittenRecord.kind)) {
+                    if (!cancelAllowed(recording.session.game)) {
                         play(recording.program.tones, RejectCue);
                         break;
                     }

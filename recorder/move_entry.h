@@ -10,6 +10,8 @@
 namespace kifuban {
 
 class Screen;
+struct EntryStep;
+struct GameCursor;
 struct Recording;
 struct RecorderCursor;
 
@@ -18,7 +20,7 @@ enum class EntryCommand { Right, Left, Up, Down, Stone, Erase, Cancel, End, Refu
 
 EntryCommand entryCommandOf(Key key);
 // '-' takes back a record only when one has been written and it is not a handicap stone.
-bool cancelAllowed(long recordNumber, char lastWrittenKind);
+bool cancelAllowed(const GameCursor& cursor);
 
 // The point one line away in the direction of an arrow command, or nothing at the edge of
 // the board (and for any other command): the cursor never wraps.
@@ -33,6 +35,9 @@ void removeCursor(Screen& screen, const RecorderCursor& cursor);
 void drawMoveEntryPanels(Screen& screen);
 // recorderMoveNumber in the box: column 72 below 10, else 71.
 void showRecorderMoveNumber(Screen& screen, int moveNumber);
+
+// Shows an entry's step, writes its record as the next one and takes its cursor and memory.
+void writeEntry(Recording& recording, EntryStep step);
 
 // The arrow keys, Enter, E, '-' and '9' until '9' ends the recording.
 void moveCursor(Recording& recording, EntryCommand direction);

@@ -5,7 +5,10 @@
 #include "frame/game_board.h"
 #include "frame/program.h"
 #include "frame/replay_session.h"
+#include "frame/texts.h"
 #include "platform/colours.h"
+#include "platform/games_folder.h"
+#include "platform/keyboard.h"
 #include "platform/record_files.h"
 #include "platform/screen.h"
 #include "recorder/details_form.h"
@@ -17,11 +20,37 @@
 
 namespace kifuban {
 
+namespace {
+
+// Another window records into this games folder, or kifuban-sgf imports into it: both would
+// take the same free slot. Told as the 14-game limit is, and nothing changes.
+void FolderBusyScreen(Program& program) {
+    Screen& screen = program.screen;
+    drawBorderFrame(screen, LightRed);
+    play(program.tones, RejectCue);
+    printAt(screen, 5, 18, Cyan, Black, "I'm sorry but your games are being written by");
+    printAt(screen, 6, 18, Cyan, Black, "another program just now: another kifuban");
+    printAt(screen, 7, 18, Cyan, Black, "window, or kifuban-sgf import.");
+    printAt(screen, 9, 18, Cyan, Black, "Please record your game when it has finished.");
+    printAt(screen, 19, 17, LightBlue, Black, PromptAnyKey);
+    printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
+}
+
+}  // namespace
+
 void RecordNewGame(Program& program) {
     Screen& screen = program.screen;
     screen.setColour(Black, Black);
     screen.clearScreen();
     screen.setTextMode(80);
+    // Held until the recording ends: the slot is chosen, and written, by one program only.
+    const GamesFolderLock lock = GamesFolderLock::take(program.files.folder());
+    if (!lock.held()) {
+        FolderBusyScreen(program);
+        readKey(program.keyboard);
+        play(program.tones, LeaveCue);
+        return;
+    }
     loadUserIndex(program.index, program.files);
     if (program.index.firstFreeSlot == 0) {
         LimitScreen(program);
@@ -42,8 +71,6 @@ void RecordNewGame(Program& program) {
     CursorHelpScreen(program);
 
     ReplaySession session(program.betweenGames);
-    session.drawColour = Black;
-    session.recordNumber = 0;
     session.mode = SessionMode::Create;
     screen.setColour(Black, Black);
     screen.clearScreen();

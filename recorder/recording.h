@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/picture.h"
+#include "recorder/entry_steps.h"
 #include "records/board_point.h"
 #include "records/move_record.h"
 
@@ -25,7 +26,9 @@ struct Recording {
     MoveRecord lastWrittenRecord{};
     int recorderSlot = 0;  // the index slot of the new game, 1-14
     RecorderCursor cursor{};
-    int recorderMoveNumber = 0;  // shown in the move-number box
+    // The board as the recorder shows it and every record written; the rest of the game
+    // (records written, counts, move number, colour to play) is the session's cursor.
+    RecorderMemory memory{};
 };
 
 }  // namespace kifuban

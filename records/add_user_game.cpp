@@ -1,14 +1,13 @@
 // The three steps of adding a user game, in the order that keeps the index true.
 #include "records/add_user_game.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "platform/record_files.h"
+#include "platform/whole_file.h"
 #include "records/game_file.h"
 #include "records/user_index.h"
-#include "records/whole_file.h"
 
 namespace kifuban {
 
@@ -22,41 +21,36 @@ int reserveUserSlot(UserIndex& index, RecordFiles& files) {
 int addUserGame(RecordFiles& files, UserIndex& index, std::string_view player1,
                 std::string_view player2, std::string_view date, std::string_view winner,
                 const std::vector<MoveRecord>& records) {
+    // The index record is on the disk before the caller reports the game added: a power cut
+    // after "slot N" must not take it away.
+    const SyncedWrites synced(files);
     const int slot = reserveUserSlot(index, files);
     if (slot == 0) {
         throw UserIndexFull(std::string(IndexFileName) + ": all 14 user game slots are used");
     }
     const std::filesystem::path& folder = files.folder();
     const std::string name = slotFileName(slot);
+    const std::filesystem::path path =
+        folder.empty() || folder == "." ? std::filesystem::path(name) : folder / name;
     try {
+        // The user's games are plain files of the folder: a link in the slot's place is
+        // neither followed nor replaced, whatever it points at.
+        std::error_code error;
+        const auto kind = std::filesystem::symlink_status(path, error).type();
+        if (kind == std::filesystem::file_type::symlink)
+            throw FatalError(name + ": cannot write: a link, not a plain file");
+        if (kind != std::filesystem::file_type::not_found &&
+            kind != std::filesystem::file_type::regular && !error)
+            throw FatalError(name + ": cannot write: not a plain file");
         // Synced, so that the index can never list a file that a power cut has emptied.
-        writeWholeFile(folder.empty() || folder == "." ? name : (folder / name).string(),
-                       recordsToBytes(records), Durability::Synced);
+        writeWholeFile(path.string(), recordsToBytes(records), Durability::Synced);
     } catch (const FatalError&) {
         closeUserIndex(files);
         throw;
     }
-    const std::filesystem::path indexPath = folder / IndexFileName;
-    std::error_code error;
-    const std::uintmax_t sizeBefore = std::filesystem::file_size(indexPath, error);
-    const IndexRecord before = index.slot(slot);
-    try {
-        return writeIndexRecord(index, files, player1, player2, date, winner);
-    } catch (const FatalError&) {
-        // A write that failed part of the way (a full disk while the index grows) may have
-        // left the start of the record, which would list the game: put the slot back as it
-        // was, at the length it had, as far as the disk still lets us.
-        try {
-            files.openRecordFile(file_number::Index, IndexFileName, IndexRecordLength);
-            files.writeRecord(file_number::Index, slot,
-                              before.player1 + before.player2 + before.date + before.winner);
-        } catch (const FatalError&) {
-        }
-        closeUserIndex(files);
-        if (!error && std::filesystem::file_size(indexPath, error) > sizeBefore && !error)
-            std::filesystem::resize_file(indexPath, sizeBefore, error);
-        throw;
-    }
+    // A write that fails part of the way takes its part back itself (RecordFiles), so the
+    // index is as it was or lists the whole game.
+    return writeIndexRecord(index, files, player1, player2, date, winner);
 }
 
 }  // namespace kifuban

@@ -9,12 +9,20 @@ std::string proGameFileName(char key) {
     return std::string("PGAME") + key + ".GAM";
 }
 
-void openGameFile(RecordFiles& files, int number, std::string_view name) {
-    files.openRecordFile(number, name, MoveRecordLength);
+void openGameFile(RecordFiles& files, int number, std::string_view name, OpenAs as) {
+    files.openRecordFile(number, name, MoveRecordLength, as);
 }
 
 MoveRecord readMoveRecord(RecordFiles& files, int number, long n) {
-    return MoveRecord::fromBytes(files.readRecord(number, n));
+    // A record the file holds only part of (a write that a crash or a power cut tore) is no
+    // record: it reads as lying beyond the end, and the game ends before it.
+    bool whole = false;
+    const std::string bytes = files.readRecord(number, n, &whole);
+    return whole ? MoveRecord::fromBytes(bytes) : MoveRecord{};
+}
+
+MoveRecord GameFileRecords::record(long n) const {
+    return readMoveRecord(*files_, number_, n);
 }
 
 std::vector<MoveRecord> readGameRecords(RecordFiles& files, int number) {

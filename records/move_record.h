@@ -26,6 +26,19 @@ constexpr bool isMoveKind(char k) {
     return k == kind::Black || k == kind::White;
 }
 
+// The stone a record's kind plays: "B" black, "W" white, every other kind none (empty).
+constexpr Stone stoneOfKind(char k) {
+    return k == kind::Black ? Stone::Black : k == kind::White ? Stone::White : Stone::Empty;
+}
+// The kind letter of a stone played: "B" or "W".
+constexpr char kindOfStone(Stone stone) {
+    return stone == Stone::White ? kind::White : kind::Black;
+}
+// The other player's colour; empty (no stone yet) gives black, who begins.
+constexpr Stone opposite(Stone stone) {
+    return stone == Stone::Black ? Stone::White : Stone::Black;
+}
+
 struct MoveRecord {
     char kind = 0;
     std::array<char, 2> column{0, 0};

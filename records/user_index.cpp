@@ -29,7 +29,7 @@ bool slotIsFree(const IndexRecord& record) {
 
 void loadUserIndex(UserIndex& index, RecordFiles& files) {
     try {
-        files.openRecordFile(file_number::Index, IndexFileName, IndexRecordLength);
+        files.openRecordFile(file_number::Index, IndexFileName, IndexRecordLength, OpenAs::OwnFile);
         index.firstFreeSlot = 0;
         for (int n = 1; n <= UserSlots; ++n) {
             IndexRecord& slot = index.slots.at(static_cast<std::size_t>(n - 1));
@@ -73,8 +73,10 @@ int writeIndexRecord(UserIndex& index, RecordFiles& files, std::string_view play
         throw FatalError(std::string(IndexFileName) + ": no free slot for another game");
     }
     try {
-        files.writeRecord(file_number::Index, slot,
-                          indexRecordBytes(player1, player2, date, winner));
+        // Through a new copy of the file: a power cut never leaves half a record, which
+        // would list a game whose texts were never entered.
+        files.replaceRecord(file_number::Index, slot,
+                            indexRecordBytes(player1, player2, date, winner));
     } catch (const FatalError& e) {
         closeUserIndex(files);
         throw FatalError(std::string("the user game index ") + e.what());

@@ -30,7 +30,7 @@ void drawReplayLegend(Program& program, ReplaySession& session) {
         printAt(screen, row, 69, White, Black, "=");
     screen.box(505, 262, 639, 326, Brown);
     screen.box(506, 263, 638, 325, Brown);
-    session.nextMoveNumber = 1;
+    session.game.moveNumber = 1;
     printAt(screen, MoveNumberRow, 65, LightBlue, Black, "Next Move =");
     printAt(screen, MoveNumberRow, 75, White, Black, "=");
 }

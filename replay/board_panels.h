@@ -9,7 +9,7 @@ struct IndexRecord;
 struct Program;
 struct ReplaySession;
 
-// The key legend and "Next Move ="; sets nextMoveNumber to 1.
+// The key legend and "Next Move ="; sets the move number to 1.
 void drawReplayLegend(Program& program, ReplaySession& session);
 // Prints the move number at row 17, column 76 in colour 9, after "Next Move =".
 void showMoveNumber(Screen& screen, int nextMoveNumber);

@@ -19,8 +19,4 @@ void runReplay(Program& program, ReplaySession& session);
 // drawHeader draws, and runReplay.
 void replayGame(Program& program, ReplaySession& session, const std::function<void()>& drawHeader);
 
-// The kind of the record after currentRecord (0 past the end of the file); currentRecord is
-// read again afterwards, so it is unchanged.
-char peekNextRecord(Program& program, ReplaySession& session);
-
 }  // namespace kifuban

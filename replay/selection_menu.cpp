@@ -10,8 +10,12 @@ void drawSelectionFrame(Screen& screen, int colour) {
 }
 
 void drawSelectionPrompt(Screen& screen, int colour, int escBackground) {
-    printAt(screen, 19, 31, colour, Black, " SELECTION Number");
-    printAt(screen, 19, 48, colour + Blink, Black, "? ");
+    drawSelectionPrompt(screen, colour, escBackground, 19);
+}
+
+void drawSelectionPrompt(Screen& screen, int colour, int escBackground, int row) {
+    printAt(screen, row, 31, colour, Black, " SELECTION Number");
+    printAt(screen, row, 48, colour + Blink, Black, "? ");
     printAt(screen, 23, 24, Black, escBackground, PromptEscExit);
 }
 

@@ -10,5 +10,7 @@ void drawSelectionFrame(Screen& screen, int colour);
 // Their prompt: " SELECTION Number" and a blinking "?" in `colour` at row 19, and the ESC
 // line at row 23 on `escBackground`.
 void drawSelectionPrompt(Screen& screen, int colour, int escBackground);
+// The same with the selection line at another row (the ESC line stays at row 23).
+void drawSelectionPrompt(Screen& screen, int colour, int escBackground, int row);
 
 }  // namespace kifuban

@@ -13,7 +13,7 @@
 
 namespace kifuban {
 
-enum class Stone : std::uint8_t { Empty, Black, White };
+// Stone (records/board_point.h): what a point holds.
 
 constexpr Stone opponentOf(Stone colour) {
     return colour == Stone::Black ? Stone::White : Stone::Black;

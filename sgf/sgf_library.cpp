@@ -9,7 +9,8 @@
 
 #include "platform/cp437.h"
 #include "platform/stop.h"
-#include "records/whole_file.h"
+#include "platform/whole_file.h"
+#include "records/game_file.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
 #include "sgf/sgf_text.h"

@@ -13,10 +13,11 @@
 #include "platform/cp437.h"
 #include "platform/record_files.h"
 #include "platform/stop.h"
+#include "platform/whole_file.h"
 #include "records/add_user_game.h"
+#include "records/game_file.h"
 #include "records/pro_catalogue.h"
 #include "records/user_index.h"
-#include "records/whole_file.h"
 #include "sgf/sgf_text.h"
 
 namespace kifuban {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
+#include "records/game_file.h"
 #include "records/move_record.h"
-#include "records/whole_file.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
 

@@ -9,7 +9,7 @@
 
 #include "board/board.h"
 #include "board/stones.h"
-#include "frame/replay_session.h"
+#include "frame/game_cursor.h"
 #include "platform/headless/snapshot.h"
 #include "platform/screen.h"
 
@@ -45,16 +45,20 @@ void expectMatchesGolden(const Picture& actual, const std::string& name) {
                   << " (KIFUBAN_UPDATE_GOLDEN=1 rewrites the golden pictures)";
 }
 
-void put(Screen& screen, ReplaySession& session, const char* text) {
-    session.currentRecord = MoveRecord::fromBytes(text);
-    locateRecord(session);
-    drawStone(screen, session.currentPixel, session.drawColour);
+// The record's point shows its stone, or for an "E" the empty point; an "E" counts a capture
+// for the last stone's colour and the counts are shown.
+void put(Screen& screen, GameCursor& cursor, const char* text) {
+    const MoveRecord record = MoveRecord::fromBytes(text);
+    showPoint(screen, pointOfRecord(record), locateRecord(record, cursor));
+    if (record.kind == kind::Erase) {
+        Shown shown;
+        countCapture(cursor, shown);
+        showCaptures(screen, cursor.blackCaptures, cursor.whiteCaptures);
+    }
 }
 
 TEST(BoardGolden, EmptyBoard) {
     Screen screen;
-    BetweenGames kept;
-    ReplaySession session(kept);
     drawEmptyBoard(screen);
     drawCapturesPanel(screen);
     expectMatchesGolden(screen.picture(), "empty_board");
@@ -62,24 +66,20 @@ TEST(BoardGolden, EmptyBoard) {
 
 TEST(BoardGolden, BoardWithStones) {
     Screen screen;
-    BetweenGames kept;
-    ReplaySession session(kept);
-    session.mode = SessionMode::Create;
+    GameCursor cursor;
     drawEmptyBoard(screen);
     drawCapturesPanel(screen);
     for (const char* move : {"B1604", "W0404", "B1717", "W0316", "B1010", "W1003", "B0101", "W1901",
                              "B0119", "W1919", "B1112", "W1012", "B0911", "W1011"}) {
-        put(screen, session, move);
+        put(screen, cursor, move);
     }
     // White's stone at (10, 12) is taken, then Black's at (10, 10): one capture each.
-    put(screen, session, "B1013");
-    put(screen, session, "E1012");
-    clearPoint(screen, session);
-    put(screen, session, "W0910");
-    put(screen, session, "E1010");
-    clearPoint(screen, session);
-    EXPECT_EQ(session.blackCaptures, 1);
-    EXPECT_EQ(session.whiteCaptures, 1);
+    put(screen, cursor, "B1013");
+    put(screen, cursor, "E1012");
+    put(screen, cursor, "W0910");
+    put(screen, cursor, "E1010");
+    EXPECT_EQ(cursor.blackCaptures, 1);
+    EXPECT_EQ(cursor.whiteCaptures, 1);
     expectMatchesGolden(screen.picture(), "board_with_stones");
 }
 

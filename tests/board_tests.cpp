@@ -6,7 +6,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "frame/replay_session.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
 #include "tests/support/screen_text.h"
@@ -30,8 +29,6 @@ class BoardScreen : public ::testing::Test {
     }
 
     Screen screen;
-    BetweenGames kept;
-    ReplaySession session{kept};
 };
 
 TEST(BoardGeometry, PixelOfPointFollowsTheSpacing) {
@@ -168,9 +165,7 @@ TEST_F(BoardScreen, CapturesPanelHasItsDoubleFrameSeparatorsAndTexts) {
 }
 
 TEST_F(BoardScreen, ThreeDigitCountsStayInsideTheirHalvesOfThePanel) {
-    session.blackCaptures = 888;
-    session.whiteCaptures = 888;
-    showCaptures(screen, session.blackCaptures, session.whiteCaptures);
+    showCaptures(screen, 888, 888);
     EXPECT_EQ(cellText(7, 67, 5), " 888 ");
     EXPECT_EQ(cellText(7, 75, 5), " 888 ");
     // The separator and the inner frame are untouched; the digits' pixels lie between them.

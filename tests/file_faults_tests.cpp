@@ -121,9 +121,10 @@ struct Scenario {
     const char* name;
     std::function<void(const fs::path& games, const fs::path& elsewhere)> prepare;
     std::function<Outcome(const fs::path& games, const fs::path& elsewhere)> run;
-    // The recorder stores the index record before it creates the game file: a failure
-    // between the two leaves a listed game without a file, which replays as a missing file.
-    bool indexFirst = false;
+    // The contents a newly listed game's file may have after a failure: each state the game
+    // passes through as it is entered (a recording). Empty: only the complete file (an
+    // import, which lists a game only once its file is whole).
+    std::vector<std::string> gameStates = {};
 };
 
 // What is wrong with the files of both folders after a failing run, against the files before
@@ -169,9 +170,11 @@ std::string checkLeft(const Files& before, const Files& after, const Files& comp
     return faults;
 }
 
-// A user game listed by the index must be the whole game the complete run wrote.
+// A user game listed by the index must be the whole game the complete run wrote, or for a
+// recording the game as it stood after one of its entries: never a record taken back, never
+// a torn one, never what an older file held.
 std::string checkListedGames(const Files& after, const Files& before, const Files& complete,
-                             bool indexFirst) {
+                             const std::vector<std::string>& gameStates) {
     const auto index = after.find(IndexFileName);
     if (index == after.end())
         return {};
@@ -191,20 +194,14 @@ std::string checkListedGames(const Files& after, const Files& before, const File
             continue;
         const auto game = after.find(name);
         const auto whole = complete.find(name);
-        if (whole == complete.end() || (game == after.end() && !indexFirst)) {
+        if (whole == complete.end() || game == after.end()) {
             faults += name + " is listed but missing; ";
             continue;
         }
-        if (game == after.end())
-            continue;
-        // A cancel takes back only the count of records: until the next entry writes over
-        // it, the cancelled record is still the last in the file.
-        const std::string entered =
-            indexFirst && game->second.size() >= MoveRecordLength
-                ? game->second.substr(0, game->second.size() - MoveRecordLength)
-                : game->second;
-        if ((game->second.empty() && !indexFirst) ||
-            whole->second.substr(0, entered.size()) != entered)
+        const bool entered = gameStates.empty() ? game->second == whole->second
+                                                : std::find(gameStates.begin(), gameStates.end(),
+                                                            game->second) != gameStates.end();
+        if (!entered)
             faults += name + " is listed but not the game entered; ";
     }
     return faults;
@@ -238,10 +235,16 @@ Tally failEachInTurn(const Scenario& scenario) {
         operations = counter.count;
         complete = bothFolders(games.path(), elsewhere.path());
     }
+    // The states of a recording end in the game as the complete run left it.
+    if (!scenario.gameStates.empty()) {
+        EXPECT_EQ(complete["UGAME2.GAM"], scenario.gameStates.back()) << scenario.name;
+    }
     EXPECT_GT(operations, 0) << scenario.name;
     Tally tally;
     for (long n = 1; n <= operations; ++n) {
-        for (int error : {ENOSPC, EIO, EACCES}) {
+        for (const auto& [error, kind] :
+             {std::pair{ENOSPC, FaultKind::Error}, std::pair{EIO, FaultKind::Error},
+              std::pair{EACCES, FaultKind::Error}, std::pair{ENOSPC, FaultKind::TornWrite}}) {
             TempDir games;
             TempDir elsewhere;
             scenario.prepare(games.path(), elsewhere.path());
@@ -249,15 +252,19 @@ Tally failEachInTurn(const Scenario& scenario) {
             FileFaultHook hook;
             hook.failAt = n;
             hook.error = error;
+            hook.kind = kind;
             installFileFaultHook(&hook);
             const Outcome outcome = scenario.run(games.path(), elsewhere.path());
             installFileFaultHook(nullptr);
             const Files after = bothFolders(games.path(), elsewhere.path());
+            // A torn write where the operation is no write is the same run again.
+            if (kind == FaultKind::TornWrite && hook.failedOperation != FileOperation::Write)
+                continue;
             ++tally.points;
-            const std::string where = std::string(scenario.name) + ", operation " +
-                                      std::to_string(n) + " of " + std::to_string(operations) +
-                                      " (on " + hook.failedFile + ") failing with " +
-                                      std::strerror(error) + ": ";
+            const std::string where =
+                std::string(scenario.name) + ", operation " + std::to_string(n) + " of " +
+                std::to_string(operations) + " (on " + hook.failedFile + ") failing with " +
+                std::strerror(error) + (kind == FaultKind::TornWrite ? ", torn" : "") + ": ";
             if (outcome.status == 1) {
                 ++tally.stopped;
                 const bool oneLine =
@@ -276,7 +283,7 @@ Tally failEachInTurn(const Scenario& scenario) {
             const bool warned = outcome.err.find("warning") != std::string::npos;
             const std::string faults =
                 checkLeft(before, after, complete, warned) +
-                checkListedGames(after, before, complete, scenario.indexFirst);
+                checkListedGames(after, before, complete, scenario.gameStates);
             EXPECT_EQ(faults, "") << where;
         }
         if (::testing::Test::HasFailure())
@@ -332,10 +339,24 @@ TEST(FileFaults, ReplayOfAUserGame) {
 }
 
 TEST(FileFaults, ARecordingWithCancels) {
+    // What recordingKeys enter, entry by entry: each cancel takes its record off again.
+    const std::vector<std::string> states{"",
+                                          gameBytes({"B1009"}),
+                                          gameBytes({"B1009", "W1109"}),
+                                          gameBytes({"B1009", "W1109", "B1110"}),
+                                          gameBytes({"B1009", "W1109", "B1110", "E1010"}),
+                                          gameBytes({"B1009", "W1109", "B1110", "W1009"}),
+                                          gameBytes({"B1009", "W1109", "B1110", "W1009", "99   "})};
     failEachInTurn(
         {"a recording with cancels",
-         [](const fs::path& g, const fs::path&) { storedAndUserGames(g); },
-         [](const fs::path& g, const fs::path&) { return runProgram(g, recordingKeys()); }, true});
+         [](const fs::path& g, const fs::path&) {
+             storedAndUserGames(g);
+             // A longer game left in the free slot, which must never show through.
+             writeFile(g / "UGAME2.GAM",
+                       gameBytes({"B0101", "W0202", "B0303", "W0404", "B0505", "W0606", "9    "}));
+         },
+         [](const fs::path& g, const fs::path&) { return runProgram(g, recordingKeys()); },
+         states});
 }
 
 TEST(FileFaults, SgfImport) {
@@ -365,6 +386,69 @@ TEST(FileFaults, SgfExport) {
                         return runTool({"export", (g / "UGAME1.GAM").string(), "-o",
                                         (e / "game.sgf").string()});
                     }});
+}
+
+// A batch of convert -d runs on several threads, and the seam counts the operations of all
+// of them: as many as the files one by one take, and a fault chosen among them fails exactly
+// one file, which is named in one line while the others are written. tools/tsan.sh runs
+// these under ThreadSanitizer.
+TEST(FileFaultsInBatches, TheSeamCountsAndFailsTheOperationsOfEveryThread) {
+    TempDir dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    std::vector<std::string> args{"convert", "-d", out.string()};
+    constexpr int Inputs = 64;
+    for (int k = 0; k < Inputs; ++k) {
+        const fs::path sgf = dir.path() / ("g" + std::to_string(k) + ".sgf");
+        writeFile(sgf, "(;B[" + std::string(2, static_cast<char>('a' + k % 19)) + "])");
+        args.push_back(sgf.string());
+    }
+    // One file alone, to count the operations of one.
+    long perFile = 0;
+    {
+        TempDir single;
+        FileFaultHook counter;
+        installFileFaultHook(&counter);
+        const Outcome one =
+            runTool({"convert", args[3], "-o", (single.path() / "ONE.GAM").string()});
+        installFileFaultHook(nullptr);
+        ASSERT_EQ(one.status, 0) << one.err;
+        perFile = counter.count;
+    }
+    FileFaultHook counter;
+    installFileFaultHook(&counter);
+    const Outcome all = runTool(args);
+    installFileFaultHook(nullptr);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(counter.count, perFile * Inputs);
+    for (const long n : {1L, perFile * Inputs / 2, perFile * Inputs}) {
+        for (const auto& entry : fs::directory_iterator(out))
+            fs::remove(entry.path());
+        FileFaultHook hook;
+        hook.failAt = n;
+        hook.error = EIO;
+        installFileFaultHook(&hook);
+        const Outcome failed = runTool(args);
+        installFileFaultHook(nullptr);
+        long written = 0;
+        for (const auto& entry : fs::directory_iterator(out))
+            written += entry.path().extension() == ".GAM";
+        // Which operation is the nth depends on the threads: one the writer goes around (a
+        // new file that cannot be created under its own name is written through a
+        // temporary) carries on; any other stops that file alone, in one line.
+        if (failed.status == 0) {
+            EXPECT_EQ(failed.err, "") << n;
+            EXPECT_EQ(written, Inputs) << n;
+        } else {
+            EXPECT_EQ(failed.status, 1) << n;
+            EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+            EXPECT_NE(failed.err.find("Input/output error"), std::string::npos) << failed.err;
+            // A failed close of a file already whole keeps the file; other failures lose it.
+            EXPECT_GE(written, Inputs - 1) << n;
+        }
+        // Every other file did all of its operations, and the failing one some of its own.
+        EXPECT_GE(hook.count, perFile * (Inputs - 1) + 1) << n;
+    }
 }
 
 // The programs run as child processes take the fault from KIFUBAN_TEST_FILE_FAULT.

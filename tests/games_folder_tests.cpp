@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/stop.h"
 #include "tests/support/headless_run.h"
 
@@ -215,6 +218,60 @@ TEST(GamesFolderFill, AFolderThatCannotBeMadeOrWrittenStopsWithItsName) {
     fs::create_directory_symlink("/proc/self", dir.path() / "proc");
     EXPECT_THROW(fillGamesFolder(dir.path() / "proc", SourceGames), FatalError);
     EXPECT_FALSE(fs::exists("/proc/self/PGAME0.GAM"));
+}
+
+// A folder made here lasts through a power cut only once the folder it is in is synced: that
+// sync happens, and a failure of it stops the start with the folder's name.
+TEST(GamesFolderFill, ANewFolderIsSyncedInItsParent) {
+    // Each folder on the way that is made: dir/first/second/kifuban syncs first and second.
+    for (const char* parent : {"first", "second"}) {
+        const TempDir dir;
+        FileFaultHook hook;
+        hook.failAt = 1;
+        hook.error = EIO;
+        hook.onlyOperation = FileOperation::Sync;
+        hook.onlyFile = parent;
+        installFileFaultHook(&hook);
+        const fs::path folder = dir.path() / "first" / "second" / "kifuban";
+        try {
+            fillGamesFolder(folder, fs::path());
+            installFileFaultHook(nullptr);
+            FAIL() << "no sync of " << parent;
+        } catch (const FatalError& e) {
+            installFileFaultHook(nullptr);
+            EXPECT_EQ(hook.count, 1) << parent;
+            EXPECT_NE(std::string(e.what()).find("Input/output error"), std::string::npos);
+        }
+    }
+    // A folder that is there already has nothing to sync.
+    const TempDir dir;
+    fs::create_directories(dir.path() / "first" / "second" / "kifuban");
+    FileFaultHook counter;
+    counter.onlyOperation = FileOperation::Sync;
+    installFileFaultHook(&counter);
+    fillGamesFolder(dir.path() / "first" / "second" / "kifuban", fs::path());
+    installFileFaultHook(nullptr);
+    EXPECT_EQ(counter.count, 0);
+}
+
+// The temporary files of a write cut short (an import killed before its rename) are removed
+// at the next start or import, when they are older than it and nothing writes there now.
+TEST(GamesFolderTemporaries, LeftTemporariesOlderThanTheStartAreRemovedWithANote) {
+    const TempDir dir;
+    const fs::path old = dir.write("UGAME1.GAM.Ab12Cd", "B01");
+    const fs::path young = dir.write("UGAME2.GAM.Ef34Gh", "W02");
+    const fs::path other = dir.write("UGAME3.GAM.toolong", "x");
+    const fs::path game = dir.write("UGAME1.GAM", "9    \r\n");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(old, now - std::chrono::hours(1));
+    fs::last_write_time(young, now + std::chrono::hours(1));
+    EXPECT_EQ(removeLeftTemporaries(dir.path(), now),
+              (std::vector<std::string>{
+                  "removed UGAME1.GAM.Ab12Cd: left by a write that was cut short"}));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(young));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(game));
 }
 
 TEST(StoredGamesPlace, FollowsWhereTheProgramRuns) {

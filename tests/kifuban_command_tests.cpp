@@ -49,9 +49,18 @@ TEST(KifubanCommand, MistakesSayWhatIsWrong) {
         std::string problem;
     };
     const Case cases[] = {
-        {{"--dir"}, "--dir needs a folder"},  {{"--dir", ""}, "--dir needs a folder"},
-        {{"--dir="}, "--dir needs a folder"}, {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"--dir"}, "--dir needs a folder"},
+        {{"--dir", ""}, "--dir needs a folder"},
+        {{"--dir="}, "--dir needs a folder"},
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
+        {{"--volume"}, "--volume needs a number"},
+        {{"--volume", "loud"}, "--volume needs a number from 0 to 100, not 'loud'"},
+        {{"--volume=101"}, "--volume needs a number from 0 to 100, not '101'"},
+        {{"--aspect", "16:9"}, "--aspect needs 4:3 or square, not '16:9'"},
+        {{"--scale="}, "--scale needs fit or integer"},
+        {{"--scale", "2"}, "--scale needs fit or integer, not '2'"},
+        {{"--mute=yes"}, "unknown option '--mute=yes'"},
     };
     for (const Case& c : cases) {
         const KifubanCommand command = parseKifubanCommand(c.args);
@@ -60,9 +69,42 @@ TEST(KifubanCommand, MistakesSayWhatIsWrong) {
     }
 }
 
-TEST(KifubanCommand, TheUsageIsOneLine) {
+TEST(KifubanCommand, TheSettingsOptionsChangeOnlyWhatTheyName) {
+    const Settings start{30, true, false, PictureAspect::Square, PictureScale::Fit};
+    struct Case {
+        std::vector<std::string_view> args;
+        Settings expected;
+    };
+    const Case cases[] = {
+        {{}, start},
+        {{"--volume", "0"}, {0, true, false, PictureAspect::Square, PictureScale::Fit}},
+        {{"--volume=100", "--unmute"},
+         {100, false, false, PictureAspect::Square, PictureScale::Fit}},
+        {{"--mute", "--unmute", "--mute"}, start},
+        {{"--fullscreen", "g.sgf"}, {30, true, true, PictureAspect::Square, PictureScale::Fit}},
+        {{"--fullscreen", "--window"}, start},
+        {{"--aspect", "4:3"}, {30, true, false, PictureAspect::FourByThree, PictureScale::Fit}},
+        {{"--scale=INTEGER"}, {30, true, false, PictureAspect::Square, PictureScale::Integer}},
+    };
+    for (const Case& c : cases) {
+        const KifubanCommand command = parseKifubanCommand(c.args);
+        std::string shown;
+        for (std::string_view a : c.args)
+            shown += std::string(a) + " ";
+        ASSERT_EQ(command.action, Action::Run) << shown << command.problem;
+        EXPECT_EQ(applySettingsChoice(start, command.settings), c.expected) << shown;
+    }
+}
+
+TEST(KifubanCommand, TheUsageIsOneLineAndTheHelpNamesEveryOption) {
     EXPECT_EQ(KifubanUsage.find('\n'), std::string_view::npos);
-    EXPECT_NE(KifubanUsage.find("--dir DIR"), std::string_view::npos);
+    for (std::string_view option : {"--dir DIR", "--volume", "--mute", "--unmute", "--fullscreen",
+                                    "--window", "--aspect 4:3|square", "--scale fit|integer"}) {
+        EXPECT_NE(KifubanUsage.find(option), std::string_view::npos) << option;
+        EXPECT_NE(KifubanHelp.find(option), std::string_view::npos) << option;
+    }
+    for (std::string_view key : {"Ctrl+U", "Ctrl+minus", "Ctrl+plus", "kifuban.conf"})
+        EXPECT_NE(KifubanHelp.find(key), std::string_view::npos) << key;
 }
 
 TEST(HeadlessCommand, TakesTheGameFileOutAndLeavesTheRestToTheRunner) {

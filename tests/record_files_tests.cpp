@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_faults.h"
 #include "platform/record_files.h"
 #include "platform/stop.h"
 #include "tests/support/headless_run.h"
@@ -123,7 +124,8 @@ TEST_F(RecordFilesTest, WritingRecordZeroStopsTheProgramWithoutWriting) {
 }
 
 TEST_F(RecordFilesTest, AFailedWriteStopsTheProgramAndKeepsWhatWasWritten) {
-    // A file size limit of 20 bytes stands in for a full disk.
+    // A file size limit of 20 bytes stands in for a full disk: the third record gets six of
+    // its bytes onto the file before the seventh fails.
     files.openRecordFile(1, path("UGAME1.GAM"), 7);
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -144,8 +146,10 @@ TEST_F(RecordFilesTest, AFailedWriteStopsTheProgramAndKeepsWhatWasWritten) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(stopped);
-    EXPECT_NE(message.find("UGAME1.GAM"), std::string::npos) << message;
-    EXPECT_EQ(readFile(path("UGAME1.GAM")).substr(0, 14), "B0101\r\nW0202\r\n");
+    EXPECT_EQ(message, path("UGAME1.GAM") +
+                           ": cannot write: File too large; the part of the "
+                           "record written was cut off again");
+    EXPECT_EQ(readFile(path("UGAME1.GAM")), "B0101\r\nW0202\r\n");
 }
 
 TEST_F(RecordFilesTest, SyncedWritesWriteTheSameBytesAndEndWithTheirScope) {
@@ -195,6 +199,118 @@ TEST_F(RecordFilesTest, APipeCannotHoldRecords) {
         EXPECT_EQ(std::string(e.what()), path("PIPE.GAM") + ": cannot open: not a plain file");
     }
     EXPECT_FALSE(files.isOpen(1));
+}
+
+// The user's own files are only ever plain files of the folder: a link to a file, to a
+// missing file or to a device, a folder and a FIFO are refused before anything is written.
+TEST_F(RecordFilesTest, AnOwnFileMustBeAPlainFileOfTheFolder) {
+    dir.write("TARGET.GAM", "B0101\r\n");
+    fs::create_symlink(path("TARGET.GAM"), path("LINK.GAM"));
+    fs::create_symlink(path("MISSING.GAM"), path("DANGLING.GAM"));
+    fs::create_symlink("/dev/full", path("FULL.GAM"));
+    fs::create_directory(path("FOLDER.GAM"));
+    ASSERT_EQ(::mkfifo(path("PIPE.GAM").c_str(), 0644), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"LINK.GAM", "cannot open: a link, not a plain file"},
+        {"DANGLING.GAM", "cannot open: a link, not a plain file"},
+        {"FULL.GAM", "cannot open: a link, not a plain file"},
+        {"FOLDER.GAM", "cannot open: Is a directory"},
+        {"PIPE.GAM", "cannot open: not a plain file"}};
+    for (const auto& [name, reason] : cases) {
+        try {
+            files.openRecordFile(1, path(name), 7, OpenAs::OwnFile);
+            FAIL() << name << ": no error";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(std::string(e.what()), path(name) + ": " + reason);
+        }
+        EXPECT_FALSE(files.isOpen(1));
+    }
+    EXPECT_EQ(readFile(path("TARGET.GAM")), "B0101\r\n");
+    EXPECT_FALSE(fs::exists(path("MISSING.GAM")));
+    // A plain file is opened, and created when missing.
+    files.openRecordFile(1, path("TARGET.GAM"), 7, OpenAs::OwnFile);
+    files.openRecordFile(2, path("NEW.GAM"), 7, OpenAs::OwnFile);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("NEW.GAM"))));
+}
+
+// Cancels cut the file back: no record that was taken back stays in it.
+TEST_F(RecordFilesTest, TruncateRecordsCutsTheFileAndSyncsIt) {
+    const SyncedWrites synced(files);
+    files.openRecordFile(1, path("UGAME1.GAM"), 7, OpenAs::OwnFile);
+    files.writeRecord(1, 1, "B0101\r\n");
+    files.writeRecord(1, 2, "W0202\r\n");
+    files.writeRecord(1, 3, "E0101\r\n");
+    const RecordFiles::SyncCounts before = files.syncCounts();
+    files.truncateRecords(1, 1);
+    EXPECT_EQ(readFile(path("UGAME1.GAM")), "B0101\r\n");
+    EXPECT_EQ(files.syncCounts().files, before.files + 1);
+    files.truncateRecords(1, 4);  // longer than the file: nothing to cut, nothing to sync
+    EXPECT_EQ(readFile(path("UGAME1.GAM")), "B0101\r\n");
+    EXPECT_EQ(files.syncCounts().files, before.files + 1);
+    files.truncateRecords(1, 0);
+    EXPECT_EQ(readFile(path("UGAME1.GAM")), "");
+}
+
+// A write that fails part of the way leaves no torn record: a record past the end is cut
+// off again, and one that went over older bytes has them put back.
+TEST_F(RecordFilesTest, AWriteThatFailsPartOfTheWayIsUndone) {
+    files.openRecordFile(1, path("UFILE.GAM"), 7, OpenAs::OwnFile);
+    files.writeRecord(1, 1, "AAAAAAA");
+    files.writeRecord(1, 2, "BBBBBBB");
+    for (const long n : {3L, 2L, 5L}) {
+        FileFaultHook hook;
+        hook.failAt = 1;
+        hook.error = ENOSPC;
+        hook.kind = FaultKind::TornWrite;
+        hook.onlyOperation = FileOperation::Write;
+        installFileFaultHook(&hook);
+        try {
+            files.writeRecord(1, n, "CCCCCCC");
+            installFileFaultHook(nullptr);
+            FAIL() << "no error";
+        } catch (const FatalError& e) {
+            installFileFaultHook(nullptr);
+            EXPECT_EQ(std::string(e.what()),
+                      path("UFILE.GAM") +
+                          ": cannot write: No space left on device; the part "
+                          "of the record written was cut off again");
+        }
+        EXPECT_EQ(readFile(path("UFILE.GAM")), "AAAAAAABBBBBBB") << n;
+    }
+}
+
+// A write that returns 0 wrote nothing and gave no reason: it is a failure, not a loop.
+TEST_F(RecordFilesTest, AWriteThatReturnsZeroIsAnError) {
+    files.openRecordFile(1, path("UGAME1.GAM"), 7);
+    FileFaultHook hook;
+    hook.failAt = 1;
+    hook.kind = FaultKind::WriteOfZero;
+    hook.onlyOperation = FileOperation::Write;
+    installFileFaultHook(&hook);
+    EXPECT_THROW(files.writeRecord(1, 1, "B0101\r\n"), FatalError);
+    installFileFaultHook(nullptr);
+    EXPECT_EQ(hook.count, 1);
+    EXPECT_EQ(readFile(path("UGAME1.GAM")), "");
+}
+
+// A file taken out of the folder while it is written (removed, or replaced by another of
+// that name) would be written for no one: the write stops the program instead.
+TEST_F(RecordFilesTest, AnOwnFileRemovedFromTheFolderIsNotWrittenOn) {
+    files.openRecordFile(1, path("UGAME1.GAM"), 7, OpenAs::OwnFile);
+    files.writeRecord(1, 1, "B0101\r\n");
+    fs::remove(path("UGAME1.GAM"));
+    try {
+        files.writeRecord(1, 2, "W0202\r\n");
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path("UGAME1.GAM") + ": cannot write: the file was removed from the folder");
+    }
+    files.openRecordFile(2, path("UGAME2.GAM"), 7, OpenAs::OwnFile);
+    dir.write("OTHER.GAM", "x");
+    fs::rename(path("OTHER.GAM"), path("UGAME2.GAM"));
+    EXPECT_THROW(files.truncateRecords(2, 0), FatalError);
+    EXPECT_EQ(readFile(path("UGAME2.GAM")), "x");
 }
 
 TEST_F(RecordFilesTest, ALinkToAMissingFileCreatesWhatItPointsAt) {

@@ -2,6 +2,7 @@
 // record on disk, cancels, handicap stones, slots, and the game replayed afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -174,13 +175,13 @@ TEST(RecorderGames, TwoStonesAnEraseAndTwoCancels) {
     EXPECT_EQ(cellText(s, 7, 75, 3), " 0 ");
     EXPECT_EQ(moveNumberBox(s), "  2  ");
     EXPECT_EQ(entryCues(run), (Cues{"Clack"}));
-    // Written so far: the two stones and the erase; the cancels only took them back.
-    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009", "W1109", "E1009"}));
+    // Each cancel cut its record off the file again: only the black stone is left.
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009"}));
 
-    // White is to play, and '9' writes the end record as record 2 over the dropped stone.
+    // White is to play, on the point of the cancelled stone.
     TempDir next;
     ScreenRun white = record(next, keys + "<ENTER>");
-    EXPECT_EQ(fileOf(next, "UGAME1.GAM"), gameBytes({"B1009", "W1109", "E1009"}));
+    EXPECT_EQ(fileOf(next, "UGAME1.GAM"), gameBytes({"B1009", "W1109"}));
     EXPECT_EQ(pointShows(white.screen().picture(), 10, 9), PointShows::BlackStone);
     EXPECT_EQ(pointShows(white.screen().picture(), 11, 9), PointShows::Other);  // under the cursor
     ScreenRun whiteAway = record(next, keys + "<ENTER><RIGHT>");
@@ -189,7 +190,7 @@ TEST(RecorderGames, TwoStonesAnEraseAndTwoCancels) {
     TempDir fresh;
     ScreenRun ended = record(fresh, keys + "9");
     EXPECT_FALSE(ended.keysRanOut);
-    EXPECT_EQ(fileOf(fresh, "UGAME1.GAM"), gameBytes({"B1009", "99   ", "E1009"}));
+    EXPECT_EQ(fileOf(fresh, "UGAME1.GAM"), gameBytes({"B1009", "99   "}));
     EXPECT_EQ(fileOf(fresh, "UGAME1.GAM").substr(7, 7), "\x39\x39\x20\x20\x20\x0D\x0A");
     EXPECT_EQ(entryCues(ended), (Cues{"Clack", "Leave"}));
 }
@@ -262,13 +263,14 @@ TEST(RecorderGames, EveryRecordIsSyncedToTheDiskBeforeTheNextKeyIsRead) {
     const std::size_t formKeys = keyboard.seen.size() - 6;
     for (std::size_t i = 0; i < formKeys; ++i)
         EXPECT_EQ(keyboard.seen[i], (Counts{0, 0})) << i;
-    // Before the first entry: the index record and the new game file, each with the folder
-    // that the file was created in. Then one sync per record written: none for the cursor
-    // key and the cancel.
+    // Before the first entry: the new game file with the folder that it (and the index) was
+    // created in, then the index record, through a new copy of the index renamed into place
+    // (the copy and the folder). Then one sync per record written and one per cancel, which
+    // cuts the file: none for the cursor key.
     const std::vector<Counts> entry(keyboard.seen.begin() + static_cast<long>(formKeys),
                                     keyboard.seen.end());
-    EXPECT_EQ(entry, (std::vector<Counts>{{2, 2}, {3, 2}, {3, 2}, {4, 2}, {5, 2}, {5, 2}}));
-    EXPECT_EQ(files.syncCounts(), (Counts{6, 2}));  // the end record
+    EXPECT_EQ(entry, (std::vector<Counts>{{2, 2}, {3, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}));
+    EXPECT_EQ(files.syncCounts(), (Counts{7, 2}));  // the end record
     EXPECT_FALSE(files.syncedWrites());             // other writers go on as before
     EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009", "W1109", "99   "}));
 }
@@ -324,6 +326,84 @@ TEST(RecorderGames, CancellingAnEraseAfterBlackBringsBackAWhiteStone) {
     EXPECT_EQ(pointShows(white.screen().picture(), 10, 9), PointShows::BlackStone);
     EXPECT_EQ(cellText(white.screen(), 7, 75, 3), " 0 ");
 }
+
+// The board area of two runs, pixel for pixel: the first few that differ, as "x,y" texts.
+std::vector<std::string> boardDifferences(const Picture& a, const Picture& b) {
+    std::vector<std::string> out;
+    for (int y = 0; y < 344 && out.size() < 8; ++y) {
+        for (int x = 0; x < 473 && out.size() < 8; ++x) {
+            if (a.at(x, y) != b.at(x, y))
+                out.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    return out;
+}
+
+// A cancel puts back exactly what the point showed before the entry: the board after the
+// entry and its cancel is the board of the same game without them, the cursor moved on.
+struct CancelCase {
+    const char* name;
+    const char* keys;       // an entry and its cancel, then the cursor moved on
+    const char* untouched;  // the same game without the entry and the cancel
+    BoardPoint point;       // the point of the entry
+    PointShows shows;       // what it shows again
+};
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class RecorderCancelPutsBack : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(RecorderCancelPutsBack, WhatThePointShowedBefore) {
+    const CancelCase& c = GetParam();
+    TempDir games;
+    ScreenRun cancelled = record(games, noHandicap() + c.keys);
+    TempDir other;
+    ScreenRun untouched = record(other, noHandicap() + c.untouched);
+    // Both runs are still in move entry when their keys run out.
+    ASSERT_TRUE(cancelled.keysRanOut && untouched.keysRanOut);
+    const Picture& p = cancelled.screen().picture();
+    EXPECT_EQ(pointShows(p, c.point.column, c.point.row), c.shows);
+    EXPECT_EQ(boardDifferences(p, untouched.screen().picture()), std::vector<std::string>{});
+    EXPECT_EQ(cellText(cancelled.screen(), 7, 67, 3), cellText(untouched.screen(), 7, 67, 3));
+    EXPECT_EQ(cellText(cancelled.screen(), 7, 75, 3), cellText(untouched.screen(), 7, 75, 3));
+    EXPECT_EQ(moveNumberBox(cancelled.screen()), moveNumberBox(untouched.screen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecorderCancelPutsBack,
+    ::testing::Values(
+        // "E" where no stone stands, then '-': the empty point, no stone of any colour.
+        CancelCase{"EraseOfAnEmptyPoint",
+                   "<ENTER><RIGHT>E-<RIGHT>",
+                   "<ENTER><RIGHT><RIGHT>",
+                   {11, 9},
+                   PointShows::Empty},
+        // Black's own stone erased by mistake, then '-': the black stone, not a white one.
+        CancelCase{"EraseOfTheMoversOwnStone",
+                   "<ENTER>E-<RIGHT>",
+                   "<ENTER><RIGHT>",
+                   {10, 9},
+                   PointShows::BlackStone},
+        // White's own stone erased by mistake after White moved: white again.
+        CancelCase{"EraseOfWhitesOwnStone",
+                   "<ENTER><RIGHT><ENTER>E-<RIGHT>",
+                   "<ENTER><RIGHT><ENTER><RIGHT>",
+                   {11, 9},
+                   PointShows::WhiteStone},
+        // Black entered over White's stone, then '-': the white stone beneath.
+        CancelCase{"StoneOnAnOccupiedPoint",
+                   "<ENTER><RIGHT><ENTER><ENTER>-<RIGHT>",
+                   "<ENTER><RIGHT><ENTER><RIGHT>",
+                   {11, 9},
+                   PointShows::WhiteStone},
+        // Two entries on one point taken back one after the other: each cancel puts back
+        // the picture before its own entry, down to the empty point.
+        CancelCase{"TwoEntriesOnOnePoint",
+                   "<ENTER><RIGHT><ENTER>E<ENTER>---<RIGHT>",
+                   "<ENTER><RIGHT><RIGHT>",
+                   {11, 9},
+                   PointShows::Empty}),
+    [](const ::testing::TestParamInfo<CancelCase>& c) { return std::string(c.param.name); });
 
 TEST(RecorderGames, CancelIsRefusedWithNothingToTakeBack) {
     TempDir games;
@@ -492,12 +572,23 @@ INSTANTIATE_TEST_SUITE_P(Table, RecorderSlots,
                              return std::string(slot.param.file).substr(0, 6);
                          });
 
-TEST(RecorderSlotsOld, AnOldGameFileIsOverwrittenFromRecordOne) {
+// A longer game left in the free slot (an older set's, a cut import's) is cut to nothing
+// before the index lists the new game: a recording cut short never replays its moves.
+TEST(RecorderSlotsOld, AnOldGameFileInTheSlotIsCutBeforeTheNewGame) {
+    const std::string old = gameBytes({"B0101", "W0202", "B0303", "W0404", "9    "});
     TempDir games;
-    games.write("UGAME1.GAM", gameBytes({"B0101", "W0202", "B0303", "W0404", "9    "}));
-    record(games, noHandicap() + "<ENTER>9");
-    EXPECT_EQ(fileOf(games, "UGAME1.GAM"),
-              gameBytes({"B1009", "99   ", "B0303", "W0404", "9    "}));
+    games.write("UGAME1.GAM", old);
+    ScreenRun cut = record(games, noHandicap());  // killed before the first entry
+    EXPECT_TRUE(cut.keysRanOut);
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), "");
+    TempDir one;
+    one.write("UGAME1.GAM", old);
+    record(one, noHandicap() + "<ENTER>");
+    EXPECT_EQ(fileOf(one, "UGAME1.GAM"), gameBytes({"B1009"}));
+    TempDir ended;
+    ended.write("UGAME1.GAM", old);
+    record(ended, noHandicap() + "<ENTER>9");
+    EXPECT_EQ(fileOf(ended, "UGAME1.GAM"), gameBytes({"B1009", "99   "}));
 }
 
 TEST(RecorderReplay, TheNewGameIsListedAndReplaysMoveForMove) {
@@ -542,37 +633,121 @@ TEST(RecorderReplay, AHandicapGameReplaysItsStonesWithWhitesFirstMove) {
     EXPECT_EQ(pointShows(run.picture("back"), 16, 4), PointShows::BlackStone);
 }
 
-// A full disk while recording: the program stops with one line naming the file and the
-// reason, status 1; what was written before stays as it was.
-TEST(RecorderWriteFailure, AGameFileOnAFullDiskStopsTheProgramAndKeepsTheIndexRecord) {
-    TempDir games;
-    addUserGame(games, "Old", "Game", "1999", "W", {"B0101", "9    "});
-    std::filesystem::create_symlink("/dev/full", games.path() / "UGAME2.GAM");
-    const auto run = test_support::runHeadless(test_support::keysToMainMenu() + "3" +
-                                                   detailsKeys("Alice", "Bob", "", "", "0") +
-                                                   "<ENTER><SNAP:after>9",
-                                               games.path());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.stderrText, "kifuban: UGAME2.GAM: cannot write: No space left on device\n");
-    EXPECT_FALSE(run.hasSnapshot("after"));  // nothing after the failed write
-    EXPECT_EQ(fileOf(games, "UFILE.GAM"), indexRecordBytes("Old", "Game", "1999", "W") +
-                                              indexRecordBytes("Alice", "Bob", "", ""));
-    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B0101", "9    "}));
+// For the child process: the file fault of KIFUBAN_TEST_FILE_FAULT, on the operations of
+// KIFUBAN_TEST_FILE_FAULT_ON only.
+class FaultInTheChild {
+  public:
+    FaultInTheChild(const char* fault, const char* on) {
+        ::setenv("KIFUBAN_TEST_FILE_FAULT", fault, 1);
+        ::setenv("KIFUBAN_TEST_FILE_FAULT_ON", on, 1);
+    }
+    ~FaultInTheChild() {
+        ::unsetenv("KIFUBAN_TEST_FILE_FAULT");
+        ::unsetenv("KIFUBAN_TEST_FILE_FAULT_ON");
+    }
+    FaultInTheChild(const FaultInTheChild&) = delete;
+    FaultInTheChild& operator=(const FaultInTheChild&) = delete;
+};
+
+test_support::RunResult recordInChild(TempDir& games, const std::string& entries, const char* fault,
+                                      const char* on) {
+    const FaultInTheChild faulty(fault, on);
+    return test_support::runHeadless(
+        test_support::keysToMainMenu() + "3" + detailsKeys("Alice", "Bob", "", "", "0") + entries,
+        games.path());
 }
 
-TEST(RecorderWriteFailure, AnIndexOnAFullDiskStopsTheProgramBeforeAnyGameFile) {
+// A full disk while recording: the program stops with one line naming the file and the
+// reason, status 1; what was written before stays as it was. A write that filled the disk
+// part of the way has its part cut off again, and the message says so: no torn record.
+TEST(RecorderWriteFailure, AGameFileOnAFullDiskStopsTheProgramAndKeepsWholeRecords) {
+    struct Case {
+        const char* fault;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"2:ENOSPC", "kifuban: UGAME2.GAM: cannot write: No space left on device\n"},
+          Case{"2:ENOSPC:torn",
+               "kifuban: UGAME2.GAM: cannot write: No space left on device; the "
+               "part of the record written was cut off again\n"},
+          Case{"2:zero", "kifuban: UGAME2.GAM: cannot write: Input/output error\n"}}) {
+        TempDir games;
+        addUserGame(games, "Old", "Game", "1999", "W", {"B0101", "9    "});
+        const auto run =
+            recordInChild(games, "<ENTER><RIGHT><ENTER><SNAP:after>9", c.fault, "write:UGAME2.GAM");
+        EXPECT_EQ(run.exitCode, 1) << c.fault;
+        EXPECT_EQ(run.stderrText, c.message);
+        EXPECT_FALSE(run.hasSnapshot("after"));  // nothing after the failed write
+        EXPECT_EQ(fileOf(games, "UFILE.GAM"), indexRecordBytes("Old", "Game", "1999", "W") +
+                                                  indexRecordBytes("Alice", "Bob", "", ""));
+        EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B0101", "9    "}));
+        EXPECT_EQ(fileOf(games, "UGAME2.GAM"), gameBytes({"B1009"})) << c.fault;
+    }
+}
+
+// The index record is written after the game file is made (empty): a failure there leaves
+// the slot free, the index as it was, and no torn record.
+TEST(RecorderWriteFailure, AnIndexOnAFullDiskStopsTheProgramWithTheSlotStillFree) {
+    for (const char* fault : {"1:ENOSPC", "1:ENOSPC:torn"}) {
+        TempDir games;
+        addUserGame(games, "Old", "Game", "1999", "W", {"B0101", "9    "});
+        const auto run = recordInChild(games, "<ENTER>9", fault, "write:UFILE.GAM");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.stderrText.rfind("kifuban: the user game index UFILE.GAM: cannot write: "
+                                       "No space left on device",
+                                       0),
+                  0U)
+            << run.stderrText;
+        EXPECT_EQ(fileOf(games, "UFILE.GAM"), indexRecordBytes("Old", "Game", "1999", "W"));
+        EXPECT_EQ(fileOf(games, "UGAME2.GAM"), "");
+    }
+}
+
+// The recording cuts the file at every cancel; a cut that fails stops the program, and
+// what is left is the game before the cancel.
+TEST(RecorderWriteFailure, ACancelThatCannotCutTheFileStopsTheProgram) {
     TempDir games;
-    std::filesystem::create_symlink("/dev/full", games.path() / "UFILE.GAM");
-    const auto run = test_support::runHeadless(
-        test_support::keysToMainMenu() + "3" + noHandicap() + "<ENTER>9", games.path());
+    const auto run =
+        recordInChild(games, "<ENTER><RIGHT><ENTER>-<SNAP:after>9", "1:EIO", "truncate:UGAME1.GAM");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.stderrText,
-              "kifuban: the user game index UFILE.GAM: cannot write: No space left on device\n");
-    // The link alone, no game file (and not read: /dev/full reads without end).
-    const auto entries = std::distance(std::filesystem::directory_iterator(games.path()),
-                                       std::filesystem::directory_iterator());
-    EXPECT_EQ(entries, 1);
-    EXPECT_TRUE(std::filesystem::is_symlink(games.path() / "UFILE.GAM"));
+    EXPECT_EQ(run.stderrText, "kifuban: UGAME1.GAM: cannot write: Input/output error\n");
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009", "W1109"}));
+}
+
+// The user's files are plain files of the folder: a link is refused in one line before
+// anything is written, and what it points at stays as it was.
+TEST(RecorderLinks, ALinkInTheSlotOrAsTheIndexIsRefusedAndItsTargetUnchanged) {
+    TempDir outside;
+    const std::filesystem::path target = outside.write("target.txt", "keep these bytes, all 21");
+    {
+        TempDir games;
+        std::filesystem::create_symlink(target, games.path() / "UGAME1.GAM");
+        const auto run = test_support::runHeadless(
+            test_support::keysToMainMenu() + "3" + noHandicap() + "<ENTER>9", games.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.stderrText, "kifuban: UGAME1.GAM: cannot open: a link, not a plain file\n");
+        EXPECT_EQ(fileOf(games, "UFILE.GAM"), "");  // the game is not listed
+    }
+    {
+        TempDir games;
+        std::filesystem::create_symlink(outside.path() / "missing.GAM",
+                                        games.path() / "UGAME1.GAM");
+        const auto run = test_support::runHeadless(
+            test_support::keysToMainMenu() + "3" + noHandicap() + "<ENTER>9", games.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(outside.path() / "missing.GAM"));
+    }
+    {
+        TempDir games;
+        std::filesystem::create_symlink(target, games.path() / "UFILE.GAM");
+        const auto run =
+            test_support::runHeadless(test_support::keysToMainMenu() + "<ESC>x", games.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(
+            run.stderrText,
+            "kifuban: the user game index UFILE.GAM: cannot open: a link, not a plain file\n");
+    }
+    EXPECT_EQ(fileOf(outside, "target.txt"), "keep these bytes, all 21");
 }
 
 }  // namespace

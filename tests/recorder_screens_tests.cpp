@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/game_cursor.h"
 #include "frame/texts.h"
 #include "platform/colours.h"
 #include "recorder/details_form.h"
@@ -102,12 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CommandCase>& key) { return std::string(key.param.name); });
 
 TEST(EntryCancel, NeedsARecordThatIsNotAHandicapStone) {
-    EXPECT_FALSE(cancelAllowed(0, 0));
-    EXPECT_FALSE(cancelAllowed(0, 'B'));
-    EXPECT_FALSE(cancelAllowed(2, 'H'));
-    EXPECT_TRUE(cancelAllowed(1, 'B'));
-    EXPECT_TRUE(cancelAllowed(3, 'W'));
-    EXPECT_TRUE(cancelAllowed(4, 'E'));
+    auto written = [](long count, char lastKind) {
+        GameCursor cursor;
+        cursor.recordNumber = count;
+        cursor.currentRecord = pointRecord(lastKind, {3, 3});
+        return cursor;
+    };
+    EXPECT_FALSE(cancelAllowed(written(0, 0)));
+    EXPECT_FALSE(cancelAllowed(written(0, 'B')));
+    EXPECT_FALSE(cancelAllowed(written(2, 'H')));
+    EXPECT_TRUE(cancelAllowed(written(1, 'B')));
+    EXPECT_TRUE(cancelAllowed(written(3, 'W')));
+    EXPECT_TRUE(cancelAllowed(written(4, 'E')));
 }
 
 TEST(EntryCursor, StepsOnePointAndStopsAtEveryEdge) {

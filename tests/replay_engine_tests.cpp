@@ -2,6 +2,7 @@
 // colours of stones put back, sounds, the end of a game and the failure screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "frame/screens.h"
 #include "platform/colours.h"
+#include "platform/file_faults.h"
 #include "records/game_file.h"
 #include "replay/game_menus.h"
 #include "tests/replay_fixtures.h"
@@ -48,21 +50,21 @@ TEST(ReplayEntry, GameWithoutHandicapShowsFirstMoveAndNextMoveTwo) {
     EXPECT_EQ(run.screen().cell(17, 77).fg, LightBlue);
     EXPECT_EQ(pointShows(run.screen().picture(), 5, 5), PointShows::BlackStone);
     EXPECT_EQ(pointShows(run.screen().picture(), 6, 7), PointShows::Empty);
-    EXPECT_EQ(run.session().recordNumber, 1);
+    EXPECT_EQ(run.session().game.recordNumber, 1);
     EXPECT_EQ(run.cues(), (Cues{"Accept"}));
 
     // The first move of a game without handicap cannot be taken back.
     ScreenRun refused = storedGame(games, "1-");
     EXPECT_EQ(refused.cues(), (Cues{"Accept", "Reject"}));
     EXPECT_EQ(refused.screen().picture(), run.screen().picture());
-    EXPECT_EQ(refused.session().recordNumber, 1);
+    EXPECT_EQ(refused.session().game.recordNumber, 1);
 
     // Keys the loop does not know, those without a character among them, do nothing at all.
     ScreenRun ignored = storedGame(games, "1x9<UP><F1><ENTER> =");
     ASSERT_TRUE(ignored.keysRanOut);
     EXPECT_EQ(ignored.cues(), (Cues{"Accept"}));
     EXPECT_EQ(ignored.screen().picture(), run.screen().picture());
-    EXPECT_EQ(ignored.session().recordNumber, 1);
+    EXPECT_EQ(ignored.session().game.recordNumber, 1);
 }
 
 TEST(ReplayEntry, HandicapStonesComeWithWhitesFirstMoveAndStay) {
@@ -91,7 +93,7 @@ TEST(ReplayEntry, HandicapStonesComeWithWhitesFirstMoveAndStay) {
     ScreenRun again = storedGame(games, "1--");
     EXPECT_EQ(again.cues(), (Cues{"Accept", "Reject"}));
     EXPECT_EQ(again.screen().picture(), after);
-    EXPECT_EQ(again.session().recordNumber, back.session().recordNumber);
+    EXPECT_EQ(again.session().game.recordNumber, back.session().game.recordNumber);
 }
 
 // Move 7 (Black at 14,14) captures the white stones of moves 2, 4 and 6.
@@ -107,12 +109,12 @@ TEST(ReplayCaptures, ForwardErasesAllThreeWithAClackEach) {
         EXPECT_EQ(pointShows(board, c, r), PointShows::Empty) << c << "," << r;
     }
     EXPECT_EQ(pointShows(board, 14, 14), PointShows::BlackStone);
-    EXPECT_EQ(run.session().blackCaptures, 3);
-    EXPECT_EQ(run.session().whiteCaptures, 0);
+    EXPECT_EQ(run.session().game.blackCaptures, 3);
+    EXPECT_EQ(run.session().game.whiteCaptures, 0);
     EXPECT_EQ(cellText(run.screen(), 7, 67, 3), " 3 ");
     EXPECT_EQ(cellText(run.screen(), 7, 75, 3), " 0 ");
     EXPECT_EQ(nextMoveLine(run.screen()), "Next Move = 8 ");
-    EXPECT_EQ(run.session().recordNumber, 10);  // the move's last record
+    EXPECT_EQ(run.session().game.recordNumber, 10);  // the move's last record
     EXPECT_EQ(run.cues(), (Cues{"Accept", "Clack", "Clack", "Clack"}));
 }
 
@@ -126,10 +128,10 @@ TEST(ReplayCaptures, BackupPutsTheStonesBackAndTakesTheMoveAway) {
         EXPECT_EQ(pointShows(board, c, r), PointShows::WhiteStone) << c << "," << r;
     }
     EXPECT_EQ(pointShows(board, 14, 14), PointShows::Empty);
-    EXPECT_EQ(run.session().blackCaptures, 0);
+    EXPECT_EQ(run.session().game.blackCaptures, 0);
     EXPECT_EQ(cellText(run.screen(), 7, 67, 3), " 0 ");
     EXPECT_EQ(nextMoveLine(run.screen()), "Next Move = 7 ");
-    EXPECT_EQ(run.session().recordNumber, 6);
+    EXPECT_EQ(run.session().game.recordNumber, 6);
     EXPECT_EQ(run.cues(), (Cues{"Accept", "Clack", "Clack", "Clack"}));
     // Nothing of the taken-back move is left: the picture is the one before it, grid included.
     EXPECT_EQ(board, before.screen().picture());
@@ -171,7 +173,7 @@ TEST_P(ReplayTwoBackups, SecondBackupPutsBackTheColourOfTheMoveTakenBack) {
     games.write("PGAME1.GAM", twoCaptureGame(swap));
 
     ScreenRun shown = storedGame(games, "1+++");
-    EXPECT_EQ(shown.session().blackCaptures + shown.session().whiteCaptures, 3);
+    EXPECT_EQ(shown.session().game.blackCaptures + shown.session().game.whiteCaptures, 3);
 
     ScreenRun once = storedGame(games, "1+++-");
     const Picture& one = once.screen().picture();
@@ -180,16 +182,16 @@ TEST_P(ReplayTwoBackups, SecondBackupPutsBackTheColourOfTheMoveTakenBack) {
     EXPECT_EQ(pointShows(one, 6, 6), PointShows::Empty);
     EXPECT_EQ(pointShows(one, 11, 11), PointShows::Empty);
     // The first player's capture of move 3 stays counted; the second player's two are gone.
-    EXPECT_EQ(swap ? once.session().whiteCaptures : once.session().blackCaptures, 1);
-    EXPECT_EQ(swap ? once.session().blackCaptures : once.session().whiteCaptures, 0);
+    EXPECT_EQ(swap ? once.session().game.whiteCaptures : once.session().game.blackCaptures, 1);
+    EXPECT_EQ(swap ? once.session().game.blackCaptures : once.session().game.whiteCaptures, 0);
 
     ScreenRun twice = storedGame(games, "1+++--");
     const Picture& two = twice.screen().picture();
     EXPECT_EQ(pointShows(two, 5, 5), first);
     EXPECT_EQ(pointShows(two, 6, 6), second);
     EXPECT_EQ(pointShows(two, 7, 7), PointShows::Empty);
-    EXPECT_EQ(twice.session().blackCaptures, 0);
-    EXPECT_EQ(twice.session().whiteCaptures, 0);
+    EXPECT_EQ(twice.session().game.blackCaptures, 0);
+    EXPECT_EQ(twice.session().game.whiteCaptures, 0);
     EXPECT_EQ(nextMoveLine(twice.screen()), "Next Move = 3 ");
     EXPECT_EQ(twice.cues(), (Cues{"Accept", "Clack", "Clack", "Clack"}));
     EXPECT_EQ(two, proMenu(games, "1+").screen().picture());
@@ -212,11 +214,41 @@ TEST(ReplayBackup, CapturesComeBackOppositeToTheirMoverWhenColoursDoNotAlternate
     EXPECT_EQ(pointShows(picture, 1, 1), PointShows::BlackStone);
     EXPECT_EQ(pointShows(picture, 1, 2), PointShows::Empty);
     EXPECT_EQ(pointShows(picture, 15, 15), PointShows::Empty);
-    EXPECT_EQ(run.session().blackCaptures, 0);
-    EXPECT_EQ(run.session().whiteCaptures, 0);
+    EXPECT_EQ(run.session().game.blackCaptures, 0);
+    EXPECT_EQ(run.session().game.whiteCaptures, 0);
     EXPECT_EQ(cellText(run.screen(), 7, 67, 3), " 0 ");
     EXPECT_EQ(cellText(run.screen(), 7, 75, 3), " 0 ");
     EXPECT_EQ(picture, storedGame(games, "1++").screen().picture());
+}
+
+// A damaged or crafted file: one move followed by 10,000 captures of one point. The third
+// "-" puts all of them back and is then refused at the game's first move. Every step reads
+// the records it touches once, so the whole run makes a few file operations per record (it
+// once read the captures in front of each capture again, 50 million reads here).
+TEST(ReplayBackup, ManyCapturesOfOneMoveArePutBackInOneStep) {
+    constexpr long Captures = 10'000;
+    TempDir games;
+    std::string bytes = gameBytes({"B0101"});
+    for (long k = 0; k < Captures; ++k)
+        bytes += gameBytes({"E0202"});
+    games.write("PGAME1.GAM", bytes + gameBytes({"W0303", "B0606", "9    "}));
+    FileFaultHook counting;  // fails nothing, counts every operation on a file
+    installFileFaultHook(&counting);
+    ScreenRun run = storedGame(games, "1++---");
+    installFileFaultHook(nullptr);
+    EXPECT_LE(counting.count, 3 * Captures);
+    const Picture& picture = run.screen().picture();
+    EXPECT_EQ(pointShows(picture, 1, 1), PointShows::BlackStone);
+    EXPECT_EQ(pointShows(picture, 2, 2), PointShows::WhiteStone);
+    EXPECT_EQ(pointShows(picture, 3, 3), PointShows::Empty);
+    EXPECT_EQ(pointShows(picture, 6, 6), PointShows::Empty);
+    EXPECT_EQ(cellText(run.screen(), 7, 67, 3), " 0 ");
+    EXPECT_EQ(run.session().game.recordNumber, 1);
+    EXPECT_EQ(run.session().game.moveNumber, 2);
+    const Cues cues = run.cues();
+    ASSERT_FALSE(cues.empty());
+    EXPECT_EQ(cues.back(), "Reject");
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "Clack"), 10'000);
 }
 
 TEST(ReplaySound, StoneClicksOnlyForMovesWithoutCapturesAndStaysOnForTheNextGame) {
@@ -287,7 +319,7 @@ TEST_P(ReplayBadRecord, EndsTheGameWithTheResultPanel) {
     ScreenRun ended = storedGame(games, "1++");
     EXPECT_EQ(cellText(ended.screen(), 19, 66, 12), "-- Result --");
     EXPECT_TRUE(sameBoard(ended.screen().picture(), shown.screen().picture()));
-    EXPECT_EQ(ended.session().nextMoveNumber, 3);
+    EXPECT_EQ(ended.session().game.moveNumber, 3);
 
     ScreenRun back = proMenu(games, "1++<ESC>");
     ASSERT_TRUE(back.keysRanOut);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board.h"
 #include "frame/program.h"
 #include "platform/picture.h"
 #include "platform/record_files.h"
@@ -84,8 +85,7 @@ enum class PointShows { Empty, BlackStone, WhiteStone, Other };
 // What the intersection (column, row) shows, judged from the pixels around it off the grid
 // lines: all board colour is empty, nearly all black or white is a stone.
 inline PointShows pointShows(const Picture& picture, int column, int row) {
-    const int x = 10 + 25 * (column - 1);
-    const int y = 10 + 18 * (row - 1);
+    const auto [x, y] = pixelOfPoint({column, row});
     int total = 0, board = 0, black = 0, white = 0;
     for (int dy = -5; dy <= 5; ++dy) {
         for (int dx = -8; dx <= 8; ++dx) {

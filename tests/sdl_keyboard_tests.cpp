@@ -63,6 +63,27 @@ TEST_F(SdlKeyboardTest, TypedAheadKeysComeInTheOrderTypedAndWindowKeysAreKeptBac
 
 // A file dropped on the window comes in among the keys, in order, and names its file only
 // while it is the key just taken.
+TEST_F(SdlKeyboardTest, VolumeKeysActAtOnceAndNeitherTheyNorTheirCharactersReachTheProgram) {
+    std::vector<VolumeKey> acted;
+    keyboard.setVolumeAction([&acted](VolumeKey key) { acted.push_back(key); });
+    pushKeyDown(SDLK_MINUS, KMOD_LCTRL);
+    pushText("-");                    // X types the character of Ctrl+minus
+    pushKeyDown(SDLK_u, KMOD_LCTRL);  // no text: a control character
+    pushKeyDown(SDLK_MINUS);          // the program's own "-"
+    pushText("-");
+    pushKeyDown(SDLK_EQUALS, KMOD_LCTRL, true);  // a held volume key repeats
+    pushText("=");
+    pushKeyDown(SDLK_u, KMOD_LCTRL, true);  // a held mute key does not
+    pushKeyDown(SDLK_x);
+    pushText("x");
+
+    EXPECT_EQ(keyboard.waitKey(), (Key{'-', 0}));
+    EXPECT_EQ(keyboard.waitKey(), (Key{'x', 0}));
+    EXPECT_EQ(keyboard.pollKey(), std::nullopt);
+    const std::vector<VolumeKey> expected{VolumeKey::Down, VolumeKey::Mute, VolumeKey::Up};
+    EXPECT_EQ(acted, expected);
+}
+
 TEST_F(SdlKeyboardTest, ADroppedFileArrivesAmongTheKeysWithItsPath) {
     pushText("a");
     SDL_Event drop{};

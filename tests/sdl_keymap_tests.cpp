@@ -112,5 +112,29 @@ TEST(SdlKeyMap, AltEnterIsTheFullScreenToggle) {
     EXPECT_FALSE(isFullscreenToggle(SDLK_x, KMOD_LALT));
 }
 
+TEST(SdlKeyMap, CtrlUMinusAndPlusAreTheVolumeKeys) {
+    struct Case {
+        SDL_Keycode keycode;
+        std::uint16_t modifiers;
+        std::optional<VolumeKey> key;
+    };
+    const Case cases[] = {
+        {SDLK_u, KMOD_LCTRL, VolumeKey::Mute},
+        {SDLK_u, KMOD_RCTRL | KMOD_NUM, VolumeKey::Mute},
+        {SDLK_MINUS, KMOD_LCTRL, VolumeKey::Down},
+        {SDLK_KP_MINUS, KMOD_RCTRL, VolumeKey::Down},
+        {SDLK_EQUALS, KMOD_LCTRL, VolumeKey::Up},
+        {SDLK_PLUS, KMOD_LCTRL | KMOD_LSHIFT, VolumeKey::Up},
+        {SDLK_KP_PLUS, KMOD_LCTRL, VolumeKey::Up},
+        {SDLK_u, KMOD_NONE, std::nullopt},        // typed u
+        {SDLK_MINUS, KMOD_NONE, std::nullopt},    // the replay's "-"
+        {SDLK_KP_PLUS, KMOD_NONE, std::nullopt},  // the replay's "+"
+        {SDLK_u, KMOD_LCTRL | KMOD_LALT, std::nullopt},
+        {SDLK_v, KMOD_LCTRL, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(volumeKeyOf(c.keycode, c.modifiers), c.key) << c.keycode << " " << c.modifiers;
+}
+
 }  // namespace
 }  // namespace kifuban::sdl

@@ -64,6 +64,37 @@ TEST(ToneSynth, SquareWaveHasTheExactPeriodAndAModerateLevel) {
     EXPECT_LT(DefaultAmplitude, 32767 / 3);
 }
 
+TEST(ToneSynth, TheAmplitudeScalesTheWaveAndZeroSilencesItWhileTheScheduleGoesOn) {
+    // Two synths with the same tones, one muted halfway through the first and given a
+    // lower level for the second: the same schedule, sample for sample, at other levels.
+    ToneSynth plain;
+    ToneSynth changed;
+    for (ToneSynth* s : {&plain, &changed}) {
+        s->push(100, 112);
+        s->push(37, 176);
+    }
+    const std::int64_t first = unitsToSamples(112);
+    const std::int64_t all = unitsToSamples(288);
+    const auto a1 = renderAll(plain, first / 2);
+    const auto b1 = renderAll(changed, first / 2);
+    changed.setAmplitude(0);
+    const auto a2 = renderAll(plain, first - first / 2);
+    const auto b2 = renderAll(changed, first - first / 2);
+    EXPECT_EQ(changed.position(), plain.position());
+    EXPECT_EQ(changed.foregroundPosition(), plain.foregroundPosition());
+    EXPECT_EQ(changed.waitingCount(), plain.waitingCount());
+    changed.setAmplitude(DefaultAmplitude * 3 / 10);
+    const auto a3 = renderAll(plain, all - first);
+    const auto b3 = renderAll(changed, all - first);
+    EXPECT_EQ(b1, a1);
+    for (std::size_t k = 0; k < b2.size(); ++k)
+        ASSERT_EQ(b2[k], 0) << k;
+    for (std::size_t k = 0; k < b3.size(); ++k)
+        ASSERT_EQ(b3[k], a3[k] * 3 / 10) << k;
+    EXPECT_TRUE(changed.idle());
+    EXPECT_TRUE(plain.idle());
+}
+
 TEST(ToneSynth, RestsAndFrequenciesTheRateCannotCarryAreSilent) {
     struct Case {
         double frequency_hz;

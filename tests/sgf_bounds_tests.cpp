@@ -17,7 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "records/whole_file.h"
+#include "platform/whole_file.h"
+#include "records/game_file.h"
 #include "sgf/sgf_tasks.h"
 #include "support/headless_run.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "records/whole_file.h"
+#include "platform/whole_file.h"
+#include "records/game_file.h"
 #include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
 #include "support/headless_run.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/whole_file.h"
+#include "platform/whole_file.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
 #include "support/public_records.h"

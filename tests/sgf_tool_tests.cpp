@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "board/board.h"
+#include "platform/file_faults.h"
+#include "platform/whole_file.h"
+#include "records/game_file.h"
 #include "records/user_index.h"
-#include "records/whole_file.h"
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_game.h"
 #include "sgf/sgf_tasks.h"
@@ -418,15 +421,59 @@ TEST_F(SgfTool, ImportIntoAFreshFolderFillsSlotOneAsTheRecorderWould) {
               (std::vector<std::string>{"UFILE.GAM", "UGAME1.GAM", "UGAME2.GAM"}));
 }
 
-TEST_F(SgfTool, ImportReplacesALinkInTheSlotsPlaceAndLeavesWhatItPointedAt) {
+// The user's games are plain files of the folder: a link in the slot's place, or as the
+// index, is neither followed nor replaced; the import stops in one line and changes nothing.
+TEST_F(SgfTool, ImportRefusesALinkInTheSlotsPlaceOrAsTheIndex) {
+    const fs::path elsewhere = write("elsewhere.txt", "keep me");
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    for (const char* linked : {"UGAME1.GAM", "UFILE.GAM"}) {
+        const fs::path games = dir.path() / (std::string("games-") + linked);
+        fs::create_directory(games);
+        fs::create_symlink(elsewhere, games / linked);
+        const ToolRun run = tool({"import", sgf.string(), "--dir", games.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(std::string(linked) + ": cannot "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("a link, not a plain file"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(fs::is_symlink(games / linked));
+        EXPECT_EQ(readFile(elsewhere), "keep me");
+    }
+}
+
+// "slot N" is said only once the index record that lists the game is on the disk: a sync of
+// UFILE.GAM that fails stops the import in one line, and nothing is reported as imported.
+TEST_F(SgfTool, ImportSaysSlotNOnlyOnceTheIndexRecordIsSynced) {
     const fs::path games = dir.path() / "games";
     fs::create_directory(games);
-    const fs::path elsewhere = write("elsewhere.txt", "keep me");
-    fs::create_symlink(elsewhere, games / "UGAME1.GAM");
     const fs::path sgf = write("g.sgf", CornerCapture);
-    ASSERT_EQ(tool({"import", sgf.string(), "--dir", games.string()}).status, 0);
-    EXPECT_FALSE(fs::is_symlink(games / "UGAME1.GAM"));
-    EXPECT_EQ(readFile(elsewhere), "keep me");
+    FileFaultHook hook;
+    hook.failAt = 1;
+    hook.error = EIO;
+    hook.onlyOperation = FileOperation::Sync;
+    hook.onlyFile = "UFILE.GAM";
+    installFileFaultHook(&hook);
+    const ToolRun run = tool({"import", sgf.string(), "--dir", games.string()});
+    installFileFaultHook(nullptr);
+    EXPECT_EQ(hook.count, 1);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, games.string() +
+                           ": the user game index UFILE.GAM: cannot write to the "
+                           "disk: Input/output error\n");
+}
+
+// A temporary file left by an import that was killed is removed by the next import.
+TEST_F(SgfTool, ImportRemovesTheTemporaryFilesOfAnImportCutShort) {
+    const fs::path games = dir.path() / "games";
+    fs::create_directory(games);
+    const fs::path left = games / "UGAME1.GAM.x1Y2z3";
+    write("games/UGAME1.GAM.x1Y2z3", "B0101\r\n");
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    const fs::path sgf = write("g.sgf", CornerCapture);
+    const ToolRun run = tool({"import", sgf.string(), "--dir", games.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              games.string() + ": removed UGAME1.GAM.x1Y2z3: left by a write that was cut short\n");
     EXPECT_EQ(fileNames(games), (std::vector<std::string>{"UFILE.GAM", "UGAME1.GAM"}));
 }
 

@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 #include "board/stones.h"
-#include "frame/replay_session.h"
+#include "frame/game_cursor.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
 
@@ -28,25 +28,17 @@ std::string describe(BoardPoint p) {
 class Stones : public ::testing::Test {
   protected:
     void SetUp() override {
-        session.mode = SessionMode::Create;
         drawEmptyBoard(screen);
         drawCapturesPanel(screen);
         empty = screen.picture();
     }
-    // locateRecord and drawStone for a record of this kind at p.
+    // The stone of a record of this kind at p, as the replay shows it.
     void place(char kind, BoardPoint p) {
-        session.currentRecord = recordAt(kind, p);
-        locateRecord(session);
-        drawStone(screen, session.currentPixel, session.drawColour);
+        const MoveRecord record = recordAt(kind, p);
+        showPoint(screen, pointOfRecord(record), locateRecord(record, cursor));
     }
-    // Takes a played stone back: drawn in the board colour, then the point repaired.
-    void takeBack(BoardPoint p) {
-        session.currentRecord = recordAt(kind::Black, p);
-        locateRecord(session);
-        session.drawColour = BoardColour;
-        drawStone(screen, session.currentPixel, session.drawColour);
-        clearPoint(screen, session);
-    }
+    // Takes a played stone back: the point shows empty again.
+    void takeBack(BoardPoint p) { showPoint(screen, p, Stone::Empty); }
     int at(int x, int y) const { return screen.picture().at(x, y); }
     // Pixels that differ from the picture given, as "x,y" texts (the first few).
     std::vector<std::string> differences(const Picture& expected) const {
@@ -62,41 +54,38 @@ class Stones : public ::testing::Test {
     }
 
     Screen screen;
-    BetweenGames kept;
-    ReplaySession session{kept};
+    GameCursor cursor;
     Picture empty;
 };
 
-TEST_F(Stones, LocateRecordSetsPixelColourAndLastStoneColourByKind) {
+TEST_F(Stones, LocateRecordGivesPointStoneAndLastStoneColourByKind) {
     struct Case {
         MoveRecord record;
         BoardPixel pixel;
-        int colour;
-        char lastStone;  // after the call, starting from 'W'
+        Stone stone;
+        Stone lastStone;  // after the call, starting from white
     };
     const Case cases[] = {
-        {{'B', {'1', '6'}, {'0', '4'}}, {385, 64}, Black, 'B'},
-        {{'W', {'0', '1'}, {'1', '9'}}, {10, 334}, White, 'W'},
-        {{'E', {'1', '0'}, {'1', '0'}}, {235, 172}, BoardColour, 'W'},
-        {{'H', {'0', '4'}, {'1', '6'}}, {85, 280}, BoardColour, 'W'},
-        {{'9', {'9', ' '}, {' ', ' '}}, {460, 334}, BoardColour, 'W'},
-        {{'b', {'2', '0'}, {'0', '0'}}, {460, 334}, BoardColour, 'W'},
-        {MoveRecord{}, {460, 334}, BoardColour, 'W'},
+        {{'B', {'1', '6'}, {'0', '4'}}, {385, 64}, Stone::Black, Stone::Black},
+        {{'W', {'0', '1'}, {'1', '9'}}, {10, 334}, Stone::White, Stone::White},
+        {{'E', {'1', '0'}, {'1', '0'}}, {235, 172}, Stone::Empty, Stone::White},
+        {{'H', {'0', '4'}, {'1', '6'}}, {85, 280}, Stone::Empty, Stone::White},
+        {{'9', {'9', ' '}, {' ', ' '}}, {460, 334}, Stone::Empty, Stone::White},
+        {{'b', {'2', '0'}, {'0', '0'}}, {460, 334}, Stone::Empty, Stone::White},
+        {MoveRecord{}, {460, 334}, Stone::Empty, Stone::White},
     };
     for (const Case& c : cases) {
-        session.betweenGames.lastStoneColour = 'W';
-        session.drawColour = -1;
-        session.currentRecord = c.record;
-        locateRecord(session);
         SCOPED_TRACE(std::string("kind ") + (c.record.kind ? c.record.kind : '0'));
-        EXPECT_EQ(session.currentPixel, c.pixel);
-        EXPECT_EQ(session.drawColour, c.colour);
-        EXPECT_EQ(session.betweenGames.lastStoneColour, c.lastStone);
+        GameCursor located;
+        located.lastStoneColour = Stone::White;
+        EXPECT_EQ(locateRecord(c.record, located), c.stone);
+        EXPECT_EQ(pixelOfPoint(pointOfRecord(c.record)), c.pixel);
+        EXPECT_EQ(located.lastStoneColour, c.lastStone);
     }
-    session.betweenGames.lastStoneColour = 'W';
-    session.currentRecord = recordAt('B', {3, 3});
-    locateRecord(session);
-    EXPECT_EQ(session.betweenGames.lastStoneColour, 'B');
+    GameCursor located;
+    located.lastStoneColour = Stone::White;
+    locateRecord(recordAt('B', {3, 3}), located);
+    EXPECT_EQ(located.lastStoneColour, Stone::Black);
 }
 
 TEST_F(Stones, StoneReachesElevenAcrossAndEightDown) {
@@ -199,12 +188,13 @@ TEST_F(Stones, ErasingACapturedStoneRepairsTheBoardAndCountsIt) {
     takeBack({2, 1});
     place(kind::White, {1, 1});
     place(kind::Black, {2, 1});
-    session.currentRecord = recordAt(kind::Erase, {1, 1});
-    locateRecord(session);
-    drawStone(screen, session.currentPixel, session.drawColour);
-    clearPoint(screen, session);
-    EXPECT_EQ(session.blackCaptures, 1);
-    EXPECT_EQ(session.whiteCaptures, 0);
+    place(kind::Erase, {1, 1});
+    Shown shown;
+    countCapture(cursor, shown);
+    EXPECT_EQ(cursor.blackCaptures, 1);
+    EXPECT_EQ(cursor.whiteCaptures, 0);
+    EXPECT_EQ(shown, (Shown{CapturesShow{1, 0}}));
+    showCaptures(screen, cursor.blackCaptures, cursor.whiteCaptures);
     EXPECT_EQ(screen.cell(7, 68).code, '1');
     // The board is what it was without the captured stone; the neighbour is untouched.
     Picture expected = blackOnly;
@@ -230,51 +220,36 @@ TEST_F(Stones, StoneInColumnOneIsClippedAtTheLeftEdgeAndErasedWhole) {
     EXPECT_EQ(differences(empty), std::vector<std::string>{});
 }
 
-TEST_F(Stones, ClearPointCountsOnlyEraseRecordsForTheLastStoneColour) {
+TEST(Captures, CountForTheLastStoneColourAndNobodyBeforeTheFirstStone) {
     struct Case {
-        char kind;
-        char lastStone;
+        Stone lastStone;
         int black, white;
     };
-    const Case cases[] = {
-        {kind::Erase, 'B', 1, 0}, {kind::Erase, 'W', 0, 1}, {kind::Erase, 0, 0, 0},
-        {kind::Black, 'B', 0, 0}, {kind::White, 'W', 0, 0}, {kind::Handicap, 'B', 0, 0},
-    };
+    const Case cases[] = {{Stone::Black, 41, 7}, {Stone::White, 40, 8}, {Stone::Empty, 40, 7}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(1, c.kind) + " after " +
-                     std::string(1, c.lastStone ? c.lastStone : '0'));
-        session.blackCaptures = 40;
-        session.whiteCaptures = 7;
-        session.betweenGames.lastStoneColour = c.lastStone;
-        session.currentRecord = recordAt(c.kind, {5, 5});
-        locateRecord(session);
-        session.betweenGames.lastStoneColour = c.lastStone;
-        clearPoint(screen, session);
-        EXPECT_EQ(session.blackCaptures, 40 + c.black);
-        EXPECT_EQ(session.whiteCaptures, 7 + c.white);
-        const std::string black = std::to_string(40 + c.black);
-        const std::string white = std::to_string(7 + c.white);
-        EXPECT_EQ(screen.cell(7, 68).code, black[0]);
-        EXPECT_EQ(screen.cell(7, 69).code, black[1]);
-        EXPECT_EQ(screen.cell(7, 76).code, white[0]);
+        SCOPED_TRACE(static_cast<int>(c.lastStone));
+        GameCursor cursor;
+        cursor.blackCaptures = 40;
+        cursor.whiteCaptures = 7;
+        cursor.lastStoneColour = c.lastStone;
+        Shown shown;
+        countCapture(cursor, shown);
+        EXPECT_EQ(cursor.blackCaptures, c.black);
+        EXPECT_EQ(cursor.whiteCaptures, c.white);
+        EXPECT_EQ(cursor.lastStoneColour, c.lastStone);
+        EXPECT_EQ(shown, (Shown{CapturesShow{c.black, c.white}}));
     }
 }
 
-// The move number belongs to the replay: drawing or erasing a stone, of any record kind,
-// never prints into the move-number cells.
-TEST_F(Stones, DrawingAStoneLeavesTheMoveNumberAlone) {
-    const char kinds[] = {kind::Black, kind::White, kind::Erase, kind::Handicap};
-    for (const char k : kinds) {
-        for (const int colour : {int{Black}, int{White}, BoardColour}) {
-            SCOPED_TRACE(std::string(1, k) + " in colour " + std::to_string(colour));
-            drawEmptyBoard(screen);
-            session.currentRecord = recordAt(k, {3, 3});
-            locateRecord(session);
-            drawStone(screen, session.currentPixel, colour);
-            restorePoint(screen, session.currentPixel);
-            for (int column = 76; column <= 78; ++column)
-                EXPECT_EQ(screen.cell(17, column).code, ' ');
-        }
+// The move number belongs to the replay: showing a stone or an empty point never prints into
+// the move-number cells.
+TEST_F(Stones, ShowingAPointLeavesTheMoveNumberAlone) {
+    for (const Stone stone : {Stone::Black, Stone::White, Stone::Empty}) {
+        SCOPED_TRACE(static_cast<int>(stone));
+        drawEmptyBoard(screen);
+        showPoint(screen, {3, 3}, stone);
+        for (int column = 76; column <= 78; ++column)
+            EXPECT_EQ(screen.cell(17, column).code, ' ');
     }
 }
 

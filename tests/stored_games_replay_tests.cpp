@@ -47,9 +47,9 @@ std::uint64_t fingerprint(const Screen& screen, const ReplaySession& session) {
         for (int column = 1; column <= MaxColumns; ++column)
             mix(screen.cell(row, column).code);
     }
-    mix(static_cast<std::uint64_t>(session.blackCaptures));
-    mix(static_cast<std::uint64_t>(session.whiteCaptures));
-    mix(static_cast<std::uint64_t>(session.nextMoveNumber));
+    mix(static_cast<std::uint64_t>(session.game.blackCaptures));
+    mix(static_cast<std::uint64_t>(session.game.whiteCaptures));
+    mix(static_cast<std::uint64_t>(session.game.moveNumber));
     return h;
 }
 
@@ -114,9 +114,9 @@ void expectEveryBackupRestoresTheForwardPicture(const std::filesystem::path& gam
         ASSERT_EQ(keys.pictures[steps + back], keys.pictures[steps - back])
             << "after " << back << " backups from move " << moves;
     }
-    EXPECT_EQ(session.nextMoveNumber, 2);
-    EXPECT_EQ(session.blackCaptures, 0);
-    EXPECT_EQ(session.whiteCaptures, 0);
+    EXPECT_EQ(session.game.moveNumber, 2);
+    EXPECT_EQ(session.game.blackCaptures, 0);
+    EXPECT_EQ(session.game.whiteCaptures, 0);
 }
 
 TEST(StoredGamesReplay, EveryBackupRestoresTheForwardPicture) {

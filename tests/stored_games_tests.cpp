@@ -143,7 +143,7 @@ FinalPosition replayedPosition(const fs::path& games, const std::string& name) {
     drawReplayLegend(program, session);
     drawProHeader(program, session);
     EXPECT_THROW(runReplay(program, session), InputExhausted) << name;
-    EXPECT_EQ(session.nextMoveNumber, static_cast<int>(moves) + 1) << name;
+    EXPECT_EQ(session.game.moveNumber, static_cast<int>(moves) + 1) << name;
 
     FinalPosition position;
     const Picture& picture = run.screen().picture();
@@ -158,8 +158,8 @@ FinalPosition replayedPosition(const fs::path& games, const std::string& name) {
                                         : '?';
         }
     }
-    position.takenByBlack = session.blackCaptures;
-    position.takenByWhite = session.whiteCaptures;
+    position.takenByBlack = session.game.blackCaptures;
+    position.takenByWhite = session.game.whiteCaptures;
     return position;
 }
 

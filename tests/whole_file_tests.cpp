@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/stop.h"
-#include "records/whole_file.h"
+#include "platform/whole_file.h"
 #include "support/headless_run.h"
 
 namespace kifuban {

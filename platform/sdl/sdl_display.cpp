@@ -16,24 +16,45 @@ namespace kifuban::sdl {
 
 namespace {
 
-// The picture fills a 4:3 monitor: 640 x 350 pixels shown 4 wide by 3 high.
-constexpr int AspectWidth = 4;
-constexpr int AspectHeight = 3;
+// The picture fills a 4:3 monitor: 640 x 350 pixels shown 4 wide by 3 high; or, with square
+// pixels, 640 wide by 350 high.
+struct Shape {
+    int width;
+    int height;
+};
+constexpr Shape shapeOf(PictureAspect aspect) {
+    return aspect == PictureAspect::Square ? Shape{ScreenWidth, ScreenHeight} : Shape{4, 3};
+}
 
 [[noreturn]] void fail(const std::string& what) {
     throw FatalError(what + ": " + SDL_GetError());
 }
 
-// The first window: twice the picture's rows when the desktop has room, else 640 x 480.
-SDL_Point initialWindowSize() {
+// The first window: twice the picture's rows when the desktop has room, else 640 wide, in
+// the picture's shape.
+SDL_Point initialWindowSize(PictureAspect aspect) {
+    const Shape shape = shapeOf(aspect);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         const int height = 2 * ScreenHeight;
-        const int width = height * AspectWidth / AspectHeight;
+        const int width = height * shape.width / shape.height;
         if (width <= usable.w && height + 40 <= usable.h)
             return {width, height};
     }
-    return {ScreenWidth, ScreenWidth * AspectHeight / AspectWidth};
+    return {ScreenWidth, ScreenWidth * shape.height / shape.width};
+}
+
+// The largest rectangle of the shape centred in the output.
+SDL_Rect fitted(int outputWidth, int outputHeight, Shape shape) {
+    SDL_Rect rect{0, 0, std::max(outputWidth, 1), std::max(outputHeight, 1)};
+    if (rect.w * shape.height > rect.h * shape.width) {
+        rect.w = std::max(1, rect.h * shape.width / shape.height);
+    } else {
+        rect.h = std::max(1, rect.w * shape.height / shape.width);
+    }
+    rect.x = (outputWidth - rect.w) / 2;
+    rect.y = (outputHeight - rect.h) / 2;
+    return rect;
 }
 
 }  // namespace
@@ -57,15 +78,39 @@ bool screenBlinks(const Screen& screen) {
 }
 
 SDL_Rect letterbox(int outputWidth, int outputHeight) {
-    SDL_Rect rect{0, 0, std::max(outputWidth, 1), std::max(outputHeight, 1)};
-    if (rect.w * AspectHeight > rect.h * AspectWidth) {
-        rect.w = std::max(1, rect.h * AspectWidth / AspectHeight);
-    } else {
-        rect.h = std::max(1, rect.w * AspectHeight / AspectWidth);
+    return fitted(outputWidth, outputHeight, shapeOf(PictureAspect::FourByThree));
+}
+
+SDL_Point integerBlock(int outputWidth, int outputHeight, PictureAspect aspect) {
+    const int across = outputWidth / ScreenWidth;
+    if (aspect == PictureAspect::Square) {
+        const int k = std::min(across, outputHeight / ScreenHeight);
+        return k >= 1 ? SDL_Point{k, k} : SDL_Point{0, 0};
     }
-    rect.x = (outputWidth - rect.w) / 2;
-    rect.y = (outputHeight - rect.h) / 2;
-    return rect;
+    // 640 a : 350 b is 4 : 3 when b = a x 1920 / 1400 (about 1.37 a); b is the whole number
+    // whose shape is nearest to 4:3 as a ratio, above or below: the lower one unless the
+    // exact b is above their geometric mean.
+    for (int a = across; a >= 1; --a) {
+        const double exact = a * 1920.0 / 1400.0;
+        const int lower = static_cast<int>(exact);
+        const int b = lower == 0 || exact * exact > lower * (lower + 1.0) ? lower + 1 : lower;
+        if (b * ScreenHeight <= outputHeight)
+            return {a, b};
+    }
+    return {0, 0};
+}
+
+SDL_Rect pictureLayout(int outputWidth, int outputHeight, PictureAspect aspect,
+                       PictureScale scale) {
+    if (scale == PictureScale::Integer) {
+        const SDL_Point block = integerBlock(outputWidth, outputHeight, aspect);
+        if (block.x > 0) {
+            const int w = ScreenWidth * block.x;
+            const int h = ScreenHeight * block.y;
+            return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+        }
+    }
+    return fitted(outputWidth, outputHeight, shapeOf(aspect));
 }
 
 std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format) {
@@ -108,7 +153,8 @@ SDL_Surface* makeIconSurface(const RgbaImage& icon) {
     return surface;
 }
 
-SdlDisplay::SdlDisplay(const WindowLook& look) {
+SdlDisplay::SdlDisplay(const WindowLook& look, const Settings& settings)
+    : aspect_(settings.aspect), scale_(settings.scale) {
     // The window surface is a plain shared-memory image, not a GPU texture (the user may
     // still choose otherwise through the environment).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -119,13 +165,15 @@ SdlDisplay::SdlDisplay(const WindowLook& look) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         fail("cannot open the display");
     videoInitialised_ = true;
-    const SDL_Point size = initialWindowSize();
+    const SDL_Point size = initialWindowSize(aspect_);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(look.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.x, size.y, SDL_WINDOW_RESIZABLE);
+                               size.x, size.y, flags);
     if (window_ == nullptr)
         fail("cannot open the window");
-    SDL_SetWindowMinimumSize(window_, ScreenWidth / 2,
-                             ScreenWidth * AspectHeight / AspectWidth / 2);
+    SDL_SetWindowMinimumSize(window_, ScreenWidth / 2, ScreenWidth * 3 / 4 / 2);
     setIcon(window_, look.icon);
     // The program reads no mouse: the pointer is hidden while it is over the window, and
     // shows again as soon as it leaves.
@@ -268,7 +316,7 @@ void SdlDisplay::draw(SDL_Surface* surface, bool whole, std::optional<PictureAre
         // Laid out in the part of the window that is really seen, whatever became of a
         // full-screen request.
         const SDL_Point visible = visibleSize(*surface);
-        layout_ = letterbox(visible.x, visible.y);
+        layout_ = pictureLayout(visible.x, visible.y, aspect_, scale_);
         scaler_.resize(layout_.w, layout_.h);
         if (staging_ != nullptr)
             SDL_FreeSurface(staging_);
@@ -336,6 +384,10 @@ void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
+}
+
+bool SdlDisplay::fullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlDisplay::toggleFullscreen() {

@@ -18,6 +18,7 @@
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/wait_service.h"
 #include "platform/sdl/window_look.h"
+#include "platform/settings.h"
 
 namespace kifuban::sdl {
 
@@ -40,13 +41,26 @@ bool screenBlinks(const Screen& screen);
 // The largest 4:3 rectangle centred in an output of the given size.
 SDL_Rect letterbox(int outputWidth, int outputHeight);
 
+// The whole-number block (x across, y down) each picture pixel becomes with integer scaling
+// in an output of the given size: the largest that fits, square (k x k) for square pixels;
+// for the 4:3 shape a across and as many down as brings the shape nearest 4:3 (1 x 1, 2 x 3,
+// 3 x 4, 4 x 6, 5 x 7, ...), the closest whole multiples come to it. {0, 0} when the output is
+// smaller than the picture.
+SDL_Point integerBlock(int outputWidth, int outputHeight, PictureAspect aspect);
+
+// Where the picture lies in an output of the given size, centred with black bars around it:
+// the largest rectangle of its shape, or with integer scaling the picture in whole blocks
+// (scaled to fit instead in an output smaller than the picture).
+SDL_Rect pictureLayout(int outputWidth, int outputHeight, PictureAspect aspect, PictureScale scale);
+
 // The default palette as pixels of the given 32-bit format.
 std::array<std::uint32_t, 16> paletteFor(const SDL_PixelFormat& format);
 
 class SdlDisplay {
   public:
     // Opens the window. Throws FatalError when there is no display.
-    explicit SdlDisplay(const WindowLook& look = {});
+    // The settings choose the picture's shape and scaling, and full screen at start.
+    explicit SdlDisplay(const WindowLook& look = {}, const Settings& settings = {});
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -67,6 +81,8 @@ class SdlDisplay {
     // A window-system event: tells when the window was destroyed from outside.
     void handleSystemEvent(const SDL_SysWMmsg& message);
     void toggleFullscreen();
+    // Full screen asked for (at start or with Alt+Enter), whether or not the desktop gave it.
+    bool fullscreen() const;
     // Destroys the window, giving the display back; later calls do nothing.
     void close();
 
@@ -92,6 +108,8 @@ class SdlDisplay {
     // waiting for it; false when that cannot be done (the caller updates through SDL).
     bool sendSmallArea(const SDL_Surface* surface, const SDL_Rect& band) const;
 
+    PictureAspect aspect_;
+    PictureScale scale_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<X11Window> x11_;
     bool videoInitialised_ = false;

@@ -28,7 +28,12 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
             const bool repeat = event.key.repeat != 0;
             // The character of a printable key follows as text input, repeat or not.
             textIsRepeat_ = repeat;
-            if (isFullscreenToggle(keycode, modifiers)) {
+            textIsWindows_ = false;
+            if (const auto volume = volumeKeyOf(keycode, modifiers)) {
+                textIsWindows_ = true;
+                if (volume_ && (!repeat || *volume != VolumeKey::Mute))
+                    volume_(*volume);
+            } else if (isFullscreenToggle(keycode, modifiers)) {
                 if (display_ != nullptr && !repeat)
                     display_->toggleFullscreen();
             } else if (isScreenshotKey(keycode, modifiers)) {
@@ -40,9 +45,12 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT:
-            for (const Key& key : mapTextInput(event.text.text))
-                offer(key, textIsRepeat_);
+            if (!textIsWindows_) {
+                for (const Key& key : mapTextInput(event.text.text))
+                    offer(key, textIsRepeat_);
+            }
             textIsRepeat_ = false;
+            textIsWindows_ = false;
             break;
         case SDL_DROPFILE:
             // A file dropped on the window comes in among the keys, in the order it came.

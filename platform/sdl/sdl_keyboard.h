@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/wait_service.h"
 #include "platform/typed_keys.h"
 
@@ -26,6 +27,8 @@ class SdlKeyboard : public Keyboard, public WaitService {
     void setTimedWork(TimedWork* work) { work_ = work; }
     // Ctrl+F5 or PrintScreen: a key of the window, never the program's.
     void setScreenshotAction(std::function<void()> action) { screenshot_ = std::move(action); }
+    // Ctrl+U, Ctrl+minus, Ctrl+plus: keys of the window too. A held volume key repeats.
+    void setVolumeAction(std::function<void(VolumeKey)> action) { volume_ = std::move(action); }
 
     // Blocks on window events, waking only to blink. Throws ProgramEnd once the window has
     // been closed.
@@ -53,10 +56,14 @@ class SdlKeyboard : public Keyboard, public WaitService {
     SdlDisplay* display_;
     TimedWork* work_ = nullptr;
     std::function<void()> screenshot_;
+    std::function<void(VolumeKey)> volume_;
     TypedKeys keys_;
     bool closed_ = false;
     // Whether the last key-down was an auto-repeat: its text input is one too.
     bool textIsRepeat_ = false;
+    // The last key-down was a key of the window: the character it types (Ctrl+minus types
+    // "-") is not the program's either.
+    bool textIsWindows_ = false;
     // The program is in waitKey() or pollKey(), not busy elsewhere (in a cue's wait, say).
     bool reading_ = false;
 };

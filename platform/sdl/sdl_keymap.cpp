@@ -102,6 +102,24 @@ bool isFullscreenToggle(SDL_Keycode keycode, std::uint16_t modifiers) {
     return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }
 
+std::optional<VolumeKey> volumeKeyOf(SDL_Keycode keycode, std::uint16_t modifiers) {
+    if ((modifiers & KMOD_CTRL) == 0 || (modifiers & KMOD_ALT) != 0)
+        return std::nullopt;
+    switch (keycode) {
+        case SDLK_u:
+            return VolumeKey::Mute;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return VolumeKey::Down;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            return VolumeKey::Up;
+        default:
+            return std::nullopt;
+    }
+}
+
 bool isScreenshotKey(SDL_Keycode keycode, std::uint16_t modifiers) {
     return keycode == SDLK_PRINTSCREEN || (keycode == SDLK_F5 && (modifiers & KMOD_CTRL) != 0);
 }

@@ -24,6 +24,11 @@ std::vector<Key> mapTextInput(std::string_view utf8);
 // Alt+Enter, which toggles full screen and is never given to the program.
 bool isFullscreenToggle(SDL_Keycode keycode, std::uint16_t modifiers);
 
+// The volume keys, never given to the program: Ctrl+U mutes and unmutes, Ctrl+minus and
+// Ctrl+plus (or Ctrl+=, the plus key unshifted; and the keypad's) turn the volume down and up.
+enum class VolumeKey { Mute, Down, Up };
+std::optional<VolumeKey> volumeKeyOf(SDL_Keycode keycode, std::uint16_t modifiers);
+
 // Ctrl+F5 or PrintScreen, which save a screenshot and are never given to the program.
 bool isScreenshotKey(SDL_Keycode keycode, std::uint16_t modifiers);
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -32,11 +33,11 @@ struct SdlLibrary {
 }  // namespace
 
 int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream& err,
-           const ProgramEntry& entry, const WindowLook& look) {
+           const ProgramEntry& entry, const WindowLook& look, const SdlSettings& settings) {
     const SdlLibrary library;
     std::optional<SdlDisplay> display;
     try {
-        display.emplace(look);
+        display.emplace(look, settings.settings);
     } catch (const FatalError& e) {
         err << "kifuban: " << e.what() << "\n";
         return 1;
@@ -64,6 +65,29 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
             // A screenshot is the user's extra: failing one never stops the program.
             err << "kifuban: no screenshot: " << e.what() << "\n";
         }
+    });
+    // The volume keys act at once, on the tones sounding too, and are kept for the next start.
+    Settings current = settings.settings;
+    tones.setVolume(current.volume, current.muted);
+    keyboard.setVolumeAction([&](VolumeKey key) {
+        Settings next = current;
+        switch (key) {
+            case VolumeKey::Mute:
+                next.muted = !next.muted;
+                break;
+            case VolumeKey::Down:
+                next.volume = std::max(0, next.volume - VolumeStep);
+                break;
+            case VolumeKey::Up:
+                next.volume = std::min(MaxVolume, next.volume + VolumeStep);
+                break;
+        }
+        if (next == current)
+            return;
+        current = next;
+        tones.setVolume(current.volume, current.muted);
+        if (settings.changed)
+            settings.changed(current);
     });
     Services services{screen, keyboard, tones, files};
     const StartDisplay found = startDisplay(screen);

@@ -2,18 +2,28 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 
 #include "platform/sdl/window_look.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 
 namespace kifuban::sdl {
+
+// The settings the window and the speaker start with, and whom to tell when a key of the
+// window changes one (the program keeps them for the next start).
+struct SdlSettings {
+    Settings settings;
+    std::function<void(const Settings&)> changed;
+};
 
 // Runs the program with its record files in folder, in a window with the given title and
 // icon, and returns the exit status: 0 when it ends (closing screen, window closed or
 // destroyed), 1 after an error report. Ctrl+F5 and PrintScreen save a screenshot in
-// "screenshots" in that folder and print its path on `out`.
+// "screenshots" in that folder and print its path on `out`; Ctrl+U, Ctrl+minus and
+// Ctrl+plus change the sound's settings.
 int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream& err,
-           const ProgramEntry& entry, const WindowLook& look);
+           const ProgramEntry& entry, const WindowLook& look, const SdlSettings& settings = {});
 
 }  // namespace kifuban::sdl

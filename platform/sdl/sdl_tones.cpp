@@ -184,6 +184,13 @@ void SdlTones::runDue() {
     closeDue_ = Clock::time_point::max();
 }
 
+void SdlTones::setVolume(int volumePercent, bool muted) {
+    const int percent = std::clamp(volumePercent, 0, 100);
+    const auto amplitude = static_cast<std::int16_t>(muted ? 0 : DefaultAmplitude * percent / 100);
+    const std::lock_guard lock(mutex_);
+    synth_.setAmplitude(amplitude);
+}
+
 void SdlTones::cutShort() {
     const std::lock_guard lock(mutex_);
     synth_.clear();
@@ -229,6 +236,9 @@ template <typename Target>
 void SdlTones::waitForPosition(std::unique_lock<std::mutex>& lock, Target target) {
     Clock::time_point serviceDue =
         service_ != nullptr ? service_->nextServiceTime() : Clock::time_point::max();
+    // Counted from the last service, not from each wake-up: the device's callback wakes this
+    // thread every buffer, and a slice counted from each wake-up would never run out.
+    Clock::time_point sliceEnd = Clock::now() + MaxWaitSlice;
     for (;;) {
         catchUp();
         const std::int64_t needed = target(synth_);
@@ -236,7 +246,7 @@ void SdlTones::waitForPosition(std::unique_lock<std::mutex>& lock, Target target
             return;
         if (!clockDriven_ && device_ == 0)
             return;  // a closed device holds no tones: nothing is left to wait for
-        Clock::time_point wake = std::min(Clock::now() + MaxWaitSlice, serviceDue);
+        Clock::time_point wake = std::min(sliceEnd, serviceDue);
         if (clockDriven_)
             wake = std::min(wake, timeOfPosition(clockStart_, needed - clockStartPosition_));
         // With a device the callback wakes us as it renders; the deadline is only for the
@@ -246,6 +256,7 @@ void SdlTones::waitForPosition(std::unique_lock<std::mutex>& lock, Target target
             lock.unlock();
             service_->serviceNow();
             serviceDue = service_->nextServiceTime();
+            sliceEnd = Clock::now() + MaxWaitSlice;
             lock.lock();
         }
     }

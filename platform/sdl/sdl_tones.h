@@ -48,6 +48,10 @@ class SdlTones : public ToneGenerator, public TimedWork {
     void delay(double seconds) override;
     std::string timeOfDay() override;
     void playOut() override;
+    // The level from the next sample on: volume percent of the full level (DefaultAmplitude),
+    // or silence when muted. The tones keep their timing either way.
+    void setVolume(int volumePercent, bool muted);
+
     // Drops every queued tone at once (the window was destroyed: nothing is left to wait
     // for); playOut() then returns at once.
     void cutShort();

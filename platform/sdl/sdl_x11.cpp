@@ -134,7 +134,8 @@ X11Window::~X11Window() {
 }
 
 std::optional<SDL_Point> X11Window::actualSize() const {
-    if (library_ == nullptr || lost())
+    // Not attached (another video driver, such as Wayland's): there is no X window to ask.
+    if (library_ == nullptr || display_ == nullptr || xwindow_ == 0 || lost())
         return std::nullopt;
     XWindowAttributes attributes{};
     if (library_->getWindowAttributes(static_cast<Display*>(display_), xwindow_, &attributes) == 0)

@@ -34,6 +34,11 @@ class ToneSynth {
     // has checked the frequency.
     void push(double frequency_hz, std::int64_t units);
 
+    // The level of the square wave from the next sample on (0: silence, the schedule going
+    // on as before).
+    void setAmplitude(std::int16_t amplitude) { amplitude_ = amplitude; }
+    std::int16_t amplitude() const { return amplitude_; }
+
     // Drops every tone, sounding or waiting: silence from the next sample on.
     void clear();
 

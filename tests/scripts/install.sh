@@ -86,7 +86,10 @@ has_stored_games "$games_dir"
 
 version=$("$kifuban" --version)
 [[ "$version" =~ ^kifuban\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "kifuban --version printed '$version'"
-[ "$("$kifuban" --help | wc -l)" -eq 1 ] || fail "kifuban --help is not one line"
+"$kifuban" --help >"$work/help.txt" || fail "kifuban --help failed"
+for option in --dir --volume --mute --fullscreen --aspect --scale Ctrl+U kifuban.conf; do
+    grep -qF -- "$option" "$work/help.txt" || fail "kifuban --help does not name $option"
+done
 
 # The desktop entry.
 installed '/share/applications/[^/]+\.desktop'

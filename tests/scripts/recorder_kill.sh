@@ -64,11 +64,20 @@ trap 'rm -rf "$work" "$replay"' EXIT
 grep -q "Next Move = 4" "$replay/third.txt" || fail "the replay does not reach the third stone"
 grep -q -- "-- Result --" "$replay/after.txt" ||
     fail "the replay does not end after the third stone"
-# A full disk in the real window: the game file is a link to /dev/full. The first stone
-# stops the program with one line naming the file, status 1, the index record kept.
-rm -f "$work"/*.GAM
-ln -s /dev/full "$work/UGAME1.GAM"
-start_kifuban
+# A full disk in the real window: a tmpfs of one page, which UFILE.GAM takes (the stored
+# games are there already, empty, so that none is copied). The first stone stops the program
+# with one line naming the file, status 1, the index record kept. Mounting needs root; without
+# it this part is left out, with a note (the fault seam covers it in the unit tests).
+full="$work/full"
+mkdir "$full"
+if ! mount -t tmpfs -o size=4k tmpfs "$full" 2>/dev/null; then
+    echo "note: no tmpfs (mounting is not allowed here): the full disk in the window is left out"
+    echo "PASS: a recording killed after three stones keeps exactly those three records"
+    exit 0
+fi
+trap 'umount "$full" 2>/dev/null; rm -rf "$work" "$replay"' EXIT
+for key in 1 2 3 4 5 6 7 8 9 0 A B C D E F G H; do : >"$full/PGAME$key.GAM"; done
+start_kifuban "$full"
 reach_main_menu
 to_move_entry
 xdotool key Return
@@ -79,5 +88,6 @@ status=$?
 # (A sanitizer build may add its own summary after the report.)
 [ "$(head -1 "$work/err.txt")" = "kifuban: UGAME1.GAM: cannot write: No space left on device" ] ||
     fail "the report is '$(head -1 "$work/err.txt")'"
-[ "$(head -c 11 "$work/UFILE.GAM")" = "Alice      " ] || fail "the index record is lost"
+[ "$(head -c 11 "$full/UFILE.GAM")" = "Alice      " ] || fail "the index record is lost"
+[ ! -s "$full/UGAME1.GAM" ] || fail "UGAME1.GAM holds $(stat -c %s "$full/UGAME1.GAM") bytes"
 echo "PASS: a recording killed after three stones keeps exactly those three records; a full disk stops it with status 1"

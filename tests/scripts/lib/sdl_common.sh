@@ -16,11 +16,12 @@ require_x_tools() {
     done
 }
 
-# Runs this script again inside a fresh X server: rerun_in_xvfb "$0" "$@"
+# Runs this script again inside a fresh X server: rerun_in_xvfb "$0" "$@". Its screen is
+# 1024 x 768 unless the script sets xvfb_screen (as WIDTHxHEIGHTxDEPTH).
 rerun_in_xvfb() {
     local script=$1
     shift
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --in-xvfb "$@"
+    exec xvfb-run -a -s "-screen 0 ${xvfb_screen:-1024x768x24}" bash "$script" --in-xvfb "$@"
 }
 
 # The common start of a window script, called as start_script "$0" "$@": runs the script
@@ -36,6 +37,9 @@ start_script() {
     build=$(cd "$2" && pwd)
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
+    # The program's settings file is the script's own: none of the user's settings (a
+    # muted speaker, say) reaches a check, and no check changes them.
+    export XDG_CONFIG_HOME="$work/config"
 }
 
 fail() {
@@ -44,10 +48,11 @@ fail() {
     exit 1
 }
 
-# Starts build/kifuban with $work as its games folder (environment as given) and sets pid
-# and wid.
+# Starts build/kifuban with $work (or the folder given) as its games folder (environment as
+# given) and sets pid and wid. Its output goes to $work/out.txt and $work/err.txt.
 start_kifuban() {
-    (cd "$work" && exec "$build/kifuban" --dir "$work" >"$work/out.txt" 2>"$work/err.txt") &
+    local games=${1:-$work}
+    (cd "$games" && exec "$build/kifuban" --dir "$games" >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
     wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^kifuban$' 2>/dev/null | head -1)
     [ -n "$wid" ] || fail "no kifuban window appeared"
@@ -116,11 +121,11 @@ reach_main_menu() {
 }
 
 # From the details form of a new recording on to move entry: the five answers (two players,
-# a date, a winner, no handicap) typed with DELAY ms a key, then the confirmation and the two
-# instruction screens, and PAUSE seconds for move entry to show.
+# a date, a winner, HANDICAP stones, none unless given) typed with DELAY ms a key, then the
+# confirmation and the two instruction screens, and PAUSE seconds for move entry to show.
 answer_details_to_move_entry() {
-    local delay=$1 pause=$2 answer
-    for answer in Alice Bob "May 1, 2026" Black 0; do
+    local delay=$1 pause=$2 handicap=${3:-0} answer
+    for answer in Alice Bob "May 1, 2026" Black "$handicap"; do
         xdotool type --delay "$delay" "$answer"
         xdotool key Return
     done

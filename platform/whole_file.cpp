@@ -1,6 +1,6 @@
 // Straight through the system calls: a stream's buffers and locale cost more than reading a
 // game record does.
-#include "records/whole_file.h"
+#include "platform/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/file_faults.h"
+#include "platform/file_io.h"
 #include "platform/stop.h"
 
 namespace kifuban {
@@ -87,41 +88,11 @@ std::string readWholeFile(const std::string& path, std::size_t limit, std::strin
 
 namespace {
 
-// Writes all the bytes; 0, or the error.
-int writeAll(int fd, std::string_view bytes, const std::string& path) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = faultable(FileOperation::Write, path, [&] {
-            return ::write(fd, bytes.data() + done, bytes.size() - done);
-        });
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return put < 0 ? errno : EIO;
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
-// The folder a path is in, as a path that names it ("dir/", or "." for a bare name).
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
-void syncFolder(const std::string& path) {
+void syncFolderOf(const std::string& path) {
     // A rename is on the disk only once its folder is; a failure to get it there is one.
     const std::string folder = folderOf(path);
-    const int dir = faultable(FileOperation::Open, folder, [&] {
-        return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    });
-    if (dir < 0 || faultable(FileOperation::Sync, folder, [&] { return ::fsync(dir); }) != 0) {
-        const int error = errno;
-        if (dir >= 0)
-            ::close(dir);
+    if (const int error = syncFolder(folder); error != 0)
         cannot(folder, "write the folder to the disk", error);
-    }
-    ::close(dir);
 }
 
 enum class NewFile { Written, NotThisWay };
@@ -145,7 +116,7 @@ NewFile writeNewFile(const std::string& path, std::string_view bytes) {
         ::unlink(path.c_str());
         cannot(path, "write", error);
     };
-    if (const int error = writeAll(fd, bytes, path); error != 0)
+    if (const int error = writeAllAt(fd, bytes, -1, path); error != 0)
         fail(error);
     // 0644 whatever the umask, as the temporary's way makes it.
     if (::fchmod(fd, 0644) != 0)
@@ -187,7 +158,7 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     };
-    if (const int error = writeAll(fd, bytes, path); error != 0)
+    if (const int error = writeAllAt(fd, bytes, -1, path); error != 0)
         fail(error);
     if (::fchmod(fd, 0644) != 0)
         fail(errno);
@@ -207,7 +178,7 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         cannot(path, "write", error);
     }
     if (durability == Durability::Synced)
-        syncFolder(path);
+        syncFolderOf(path);
 }
 
 }  // namespace kifuban
