@@ -422,8 +422,17 @@ class Cases:
     def reload_mid_entry(self):
         """A reload in the middle of move entry keeps every stone entered before the last
         key was read: the game file in IndexedDB, read back after the reload."""
+        return self.reload_in_entry("<ENTER><RIGHT><ENTER><RIGHT><ENTER><DOWN><ENTER>", 4)
+
+    def reload_after_cancel(self):
+        """A cancel cuts the game file, in IndexedDB too: after a reload the cancelled stones
+        are gone, and the stored file is the headless one, byte for byte."""
+        return self.reload_in_entry(
+            "<ENTER><RIGHT><ENTER><RIGHT><ENTER><DOWN><ENTER>--<LEFT>", 2)
+
+    def reload_in_entry(self, entry_keys, stones_kept):
         keys = (OPENING + "3Carol<ENTER>Dave<ENTER>1 May<ENTER>White<ENTER>0<ENTER>xyz"
-                "<ENTER><RIGHT><ENTER><RIGHT><ENTER><DOWN><ENTER>")
+                + entry_keys)
         driver = browser(self.profile())
         try:
             loaded(driver, self.base + "index.html")
@@ -438,8 +447,8 @@ class Cases:
             check(data is not None, "UGAME1.GAM is not in the storage after the reload")
             records = bytes(data).split(b"\r\n")
             stones = [r for r in records if r[:1] in (b"B", b"W")]
-            check(len(stones) == 4, "%d stones kept after the reload, 4 entered: %r"
-                  % (len(stones), records))
+            check(len(stones) == stones_kept, "%d stones kept after the reload, %d entered: %r"
+                  % (len(stones), stones_kept, records))
             # The headless recording of the same keys wrote the same records.
             headless = self.headless()
             headless.run(keys)
@@ -462,7 +471,7 @@ class Cases:
                   "the program did not go on to move entry")
         finally:
             driver.quit()
-        return "4 stones kept"
+        return "%d stones kept" % stones_kept
 
     def player(self):
         """player.html?sgf=URL replays the game after the opening screens, &board=1 straight
@@ -664,8 +673,8 @@ def main():
     chosen = sys.argv[4:]
     work = tempfile.mkdtemp(prefix="kifuban-web.")
     cases = Cases(build, source, web, work)
-    names = ["whole_program", "reload_mid_entry", "player", "chosen_file_without_storage",
-             "touch_keys", "held_key"]
+    names = ["whole_program", "reload_mid_entry", "reload_after_cancel", "player",
+             "chosen_file_without_storage", "touch_keys", "held_key"]
     failed = 0
     try:
         for name in names:
@@ -674,10 +683,10 @@ def main():
             started = time.time()
             try:
                 outcome = getattr(cases, name)()
-                print("ok   %-17s %5.1f s  %s" % (name, time.time() - started, outcome))
+                print("ok   %-19s %5.1f s  %s" % (name, time.time() - started, outcome))
             except Failure as failure:
                 failed += 1
-                print("FAIL %-17s %5.1f s  %s" % (name, time.time() - started, failure))
+                print("FAIL %-19s %5.1f s  %s" % (name, time.time() - started, failure))
             sys.stdout.flush()
     finally:
         cases.close()
