@@ -109,16 +109,6 @@ void LimitScreen(Program& program) {
     printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
 }
 
-void ReadOnlyFolderScreen(Program& program) {
-    Screen& screen = program.screen;
-    drawBorderFrame(screen, LightRed);
-    play(program.tones, RejectCue);
-    printAt(screen, 8, 12, Cyan, Black,
-            "The games folder cannot be written: no game can be recorded.");
-    printAt(screen, 19, 17, LightBlue, Black, PromptAnyKey);
-    printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
-}
-
 NewGameDetails GameDetailsForm(Program& program) {
     drawFormFrame(program.screen);
     NewGameDetails details;

@@ -30,9 +30,6 @@ std::optional<int> handicapCountOf(std::string_view answer);
 // All 14 slots used: the border, RejectCue and the advice, on the cleared screen. The caller
 // waits for the key.
 void LimitScreen(Program& program);
-// The games folder cannot be written (UFILE.GAM could not be made there): the border,
-// RejectCue and one line that says so, on the cleared screen. The caller waits for the key.
-void ReadOnlyFolderScreen(Program& program);
 // Asks for the players, date, winner and handicap count on the cleared screen; a handicap
 // answer without a digit is refused with RejectCue and asked again.
 NewGameDetails GameDetailsForm(Program& program);

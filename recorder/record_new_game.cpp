@@ -59,7 +59,7 @@ void RecordNewGame(Program& program) {
     // memory for the run): its games replay, but nothing recorded could be kept, and not
     // even the folder's lock can be made.
     if (!program.index.onDisk) {
-        ReadOnlyFolderScreen(program);
+        FolderNotWritableScreen(program);
         readKey(program.keyboard);
         play(program.tones, LeaveCue);
         return;
