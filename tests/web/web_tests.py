@@ -173,8 +173,16 @@ def split_script(script):
 # --- the browser ----------------------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # Seconds to hold back the program's code, so that a case can type before it is ready.
+    wasm_delay = 0.0
+
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        if self.path.endswith("kifuban.wasm") and QuietHandler.wasm_delay > 0:
+            time.sleep(QuietHandler.wasm_delay)
+        super().do_GET()
 
     def end_headers(self):
         # The cache off, as the figures want it, and no stale page between cases.
@@ -632,10 +640,15 @@ class Cases:
         try:
             # Keys typed as soon as the page has loaded, before the program is ready, reach
             # it: no click needed.
-            driver.get(self.base + "index.html")
-            driver.kifuban_typed = 0
-            early = not driver.execute_script("return kifuban.ready")
-            type_keys(driver, Keys.ENTER * 3)
+            QuietHandler.wasm_delay = 0.5
+            try:
+                driver.get(self.base + "index.html")
+                driver.kifuban_typed = 0
+                early = not driver.execute_script("return kifuban.ready")
+                type_keys(driver, Keys.ENTER * 3)
+            finally:
+                QuietHandler.wasm_delay = 0.0
+            check(early, "the program was ready before the keys were typed")
             wait_ready(driver)
             wait_waiting(driver)
             check(driver.execute_script("return kifuban.snapshot().pixels[7 * 640 + 60]") == 1,
@@ -664,8 +677,8 @@ class Cases:
             check(2 <= woken <= 6, "the program woke %d times in 1.2 s at the main menu" % woken)
         finally:
             self.end_of_case(driver)
-        return "%d buzzes, %d after the release; keys typed %s ready" % (
-            len(buzzes), len(after), "before" if early else "after")
+        return "%d buzzes, %d after the release; keys typed before ready" % (
+            len(buzzes), len(after))
 
 
 def main():
