@@ -423,6 +423,18 @@ class Cases:
             check(export.returncode == 0 and sgf == export.stdout,
                   "the downloaded SGF differs from kifuban-sgf export's:\n%s\n%s"
                   % (sgf, export.stdout))
+            # A second page of the same browser reads the games but keeps nothing: the
+            # first one keeps them.
+            first = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            loaded(driver, self.base + "index.html")
+            line = driver.find_element("id", "line").text
+            check("kifuban is open in another page of this browser" in line,
+                  "the second page's line says %r" % line)
+            check(driver.execute_script("return kifuban.userGames().length") == 1,
+                  "the second page does not see the recorded game")
+            driver.close()
+            driver.switch_to.window(first)
         finally:
             self.end_of_case(driver)
         return "%d pictures equal, %d tones" % (len(compared), len(headless_tones))
