@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/record_files.h"
 #include "platform/screen.h"
+#include "platform/stop.h"
 #include "recorder/recorder.h"
 #include "records/game_file.h"
 #include "records/user_index.h"
@@ -152,6 +153,37 @@ TEST(FolderLockRecorder, AnImportBesideARecordingWaitsAndStopsWithoutChangingAny
             test_support::runSgf({"import", game.string(), "--dir", games.path().string()});
         EXPECT_EQ(after.status, 0) << after.err;
         EXPECT_EQ(after.out.rfind("slot 2: ", 0), 0U) << after.out;
+    }
+}
+
+// A game file removed from the folder, or replaced by another of its name, while it is
+// recorded: the next entry stops the recording in one line instead of writing for no one.
+TEST(FolderLockRecorder, AGameFileTakenFromTheFolderDuringARecordingStopsIt) {
+    const std::string form = noHandicap();
+    const std::size_t formKeys = headless::parseKeyScript(form).size();
+    for (const bool replaced : {false, true}) {
+        TempDir games;
+        Screen screen;
+        headless::HeadlessTones tones(nullptr);
+        RecordFiles files(games.path());
+        KeyboardWithAnInterruption keyboard(form + "<ENTER><RIGHT><ENTER>9", formKeys + 1, [&] {
+            if (replaced) {
+                games.write("OTHER", "x");
+                fs::rename(games.path() / "OTHER", games.path() / "UGAME1.GAM");
+            } else {
+                fs::remove(games.path() / "UGAME1.GAM");
+            }
+        });
+        Program program{screen, keyboard, tones, files};
+        try {
+            RecordNewGame(program);
+            FAIL() << "the recording went on";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "UGAME1.GAM: cannot write: the file was removed from the folder");
+        }
+        EXPECT_EQ(replaced ? fileOf(games, "UGAME1.GAM") : std::string("gone"),
+                  replaced ? "x" : (exists(games, "UGAME1.GAM") ? "there" : "gone"));
     }
 }
 

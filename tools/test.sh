@@ -16,7 +16,7 @@ cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKIFUBAN_SANI
     -DKIFUBAN_BENCH=OFF >/dev/null
 cmake --build "$top/build-sanitize" -j"$jobs"
 # The 50 hard kills run once, in the normal build: a kill tests the files on the disk, which
-# the sanitizers do not watch, and the run costs minutes.
+# the sanitizers do not watch, and the run costs minutes on two cores (half a minute on 12).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -E '^script\.hard_kills$'
 

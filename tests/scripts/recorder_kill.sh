@@ -40,6 +40,17 @@ sleep 0.5
 window_shot "$work/recording.png"
 cp "$work/recording.png" "$out/window-recording.png"
 
+# An import beside the recording waits for the window's lock, then stops in one line and
+# changes nothing.
+printf '(;PB[Ann]PW[Ben];B[aa])' >"$work/other.sgf"
+"$build/kifuban-sgf" import "$work/other.sgf" --dir "$work" >"$work/import-out.txt" 2>"$work/import-err.txt"
+import_status=$?
+[ "$import_status" -eq 1 ] || fail "an import beside the recording ended with status $import_status"
+[ "$(cat "$work/import-err.txt")" = "$work: the games are being written by another program (a recording or an import); nothing was imported" ] ||
+    fail "the import beside the recording said '$(cat "$work/import-err.txt")'"
+[ ! -e "$work/UGAME2.GAM" ] && [ "$(stat -c %s "$work/UFILE.GAM")" -eq 49 ] ||
+    fail "the import beside the recording changed the games"
+
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 
@@ -72,7 +83,7 @@ full="$work/full"
 mkdir "$full"
 if ! mount -t tmpfs -o size=4k tmpfs "$full" 2>/dev/null; then
     echo "note: no tmpfs (mounting is not allowed here): the full disk in the window is left out"
-    echo "PASS: a recording killed after three stones keeps exactly those three records"
+    echo "PASS: a recording killed after three stones keeps exactly those three records; an import beside it waits and changes nothing"
     exit 0
 fi
 trap 'umount "$full" 2>/dev/null; rm -rf "$work" "$replay"' EXIT
@@ -90,4 +101,4 @@ status=$?
     fail "the report is '$(head -1 "$work/err.txt")'"
 [ "$(head -c 11 "$full/UFILE.GAM")" = "Alice      " ] || fail "the index record is lost"
 [ ! -s "$full/UGAME1.GAM" ] || fail "UGAME1.GAM holds $(stat -c %s "$full/UGAME1.GAM") bytes"
-echo "PASS: a recording killed after three stones keeps exactly those three records; a full disk stops it with status 1"
+echo "PASS: a recording killed after three stones keeps exactly those three records; an import beside it waits and changes nothing; a full disk stops it with status 1"
