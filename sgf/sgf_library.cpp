@@ -150,7 +150,7 @@ SgfGame readGameRoot(std::string_view gameText) {
         throw SgfError({}, "a game tree with no node of its own (\"((...))\"): not a game");
     const SgfCollection collection = parseSgf("(" + std::string(root) + ")");
     SgfGame game;
-    readGameInformation(collection.nodes[static_cast<std::size_t>(collection.roots.front())], game);
+    readGameInformation(collection.node(collection.roots.front()), game);
     return game;
 }
 

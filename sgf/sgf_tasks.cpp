@@ -94,10 +94,10 @@ GameInfo infoForFile(const std::string& path, std::vector<std::string>& warnings
 }  // namespace
 
 ConvertedGame convertSgfFile(const std::string& path) {
-    const std::string bytes = readWholeFile(path, SgfFileLimit, "an SGF file");
+    std::string bytes = readWholeFile(path, SgfFileLimit, "an SGF file");
     ConvertedGame converted;
     try {
-        converted.game = readSgfGame(bytes);
+        converted.game = readSgfGame(std::move(bytes));
         converted.records = gameToRecords(converted.game, converted.game.warnings);
     } catch (const SgfError& e) {
         throw FatalError(placeText(path, e.where()) + ": " + e.what());

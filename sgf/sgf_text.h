@@ -33,6 +33,9 @@ std::string iconvNameForCharset(std::string_view caValue);
 // encodings, then Latin-1, choosing the reading with the fewest implausible characters.
 // Warnings (an unknown or wrong CA[]) are appended to `warnings`.
 DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& warnings);
+// The same, taking the bytes over when they are the text as it is (valid UTF-8), so that a
+// large file is not held twice.
+DecodedSgfText decodeSgfBytes(std::string&& raw, std::vector<std::string>& warnings);
 
 // A UTF-8 text in code page 437: characters that the PC set lacks are transliterated
 // (Ō to O) where a transliteration exists, and become "?" where none does.

@@ -353,10 +353,22 @@ void SdlDisplay::draw(SDL_Surface* surface, bool whole, std::optional<PictureAre
     }
     if (whole) {
         SDL_UpdateWindowSurface(window_);
-    } else {
+    } else if (!sendSmallArea(surface, band)) {
         SDL_UpdateWindowSurfaceRects(window_, &band, 1);
     }
     ++framesPresented_;
+}
+
+bool SdlDisplay::sendSmallArea(const SDL_Surface* surface, const SDL_Rect& band) const {
+    // Through SDL a frame goes as shared memory, and SDL then waits for the X server to have
+    // taken it; a blinking prompt is a few thousand pixels, which travel faster in the
+    // request itself, with no wait.
+    constexpr long SmallArea = 64 * 1024;
+    if (!x11_ || surface->format->BytesPerPixel != 4 ||
+        static_cast<long>(band.w) * band.h > SmallArea)
+        return false;
+    return x11_->putPixels(static_cast<const std::uint32_t*>(surface->pixels), surface->pitch,
+                           SDL_Point{surface->w, surface->h}, band);
 }
 
 void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& event) {

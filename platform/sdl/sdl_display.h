@@ -104,6 +104,9 @@ class SdlDisplay {
     // Draws the picture into the window surface and shows it: all of it when whole (the
     // layout may have changed), else the changed rows, if any.
     void draw(SDL_Surface* surface, bool whole, std::optional<PictureArea> changed);
+    // Shows a small part of the window surface straight through the window system, without
+    // waiting for it; false when that cannot be done (the caller updates through SDL).
+    bool sendSmallArea(const SDL_Surface* surface, const SDL_Rect& band) const;
 
     PictureAspect aspect_;
     PictureScale scale_;

@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <atomic>
@@ -47,6 +48,12 @@ struct X11Window::Library {
     int (*sync)(Display*, Bool) = nullptr;
     int (*eventsQueued)(Display*, int) = nullptr;
     int (*flush)(Display*) = nullptr;
+    // For putPixels; it is not offered when any is missing.
+    Status (*initImage)(XImage*) = nullptr;
+    int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int,
+                    unsigned int) = nullptr;
+    GC (*defaultGC)(Display*, int) = nullptr;
+    int (*defaultScreen)(Display*) = nullptr;
 };
 
 X11Window::X11Window() {
@@ -64,6 +71,14 @@ X11Window::X11Window() {
     library->eventsQueued = reinterpret_cast<decltype(library->eventsQueued)>(
         SDL_LoadFunction(handle, "XEventsQueued"));
     library->flush = reinterpret_cast<decltype(library->flush)>(SDL_LoadFunction(handle, "XFlush"));
+    library->initImage =
+        reinterpret_cast<decltype(library->initImage)>(SDL_LoadFunction(handle, "XInitImage"));
+    library->putImage =
+        reinterpret_cast<decltype(library->putImage)>(SDL_LoadFunction(handle, "XPutImage"));
+    library->defaultGC =
+        reinterpret_cast<decltype(library->defaultGC)>(SDL_LoadFunction(handle, "XDefaultGC"));
+    library->defaultScreen = reinterpret_cast<decltype(library->defaultScreen)>(
+        SDL_LoadFunction(handle, "XDefaultScreen"));
     if (library->getWindowAttributes == nullptr || library->setErrorHandler == nullptr ||
         library->sync == nullptr || library->eventsQueued == nullptr || library->flush == nullptr) {
         SDL_UnloadObject(handle);
@@ -86,6 +101,19 @@ void X11Window::attach(SDL_Window* window) {
     display_ = info.info.x11.display;
     xwindow_ = info.info.x11.window;
     errorWatch.window = xwindow_;
+    XWindowAttributes attributes{};
+    if (library_->initImage != nullptr && library_->putImage != nullptr &&
+        library_->defaultGC != nullptr && library_->defaultScreen != nullptr &&
+        library_->getWindowAttributes(static_cast<Display*>(display_), xwindow_, &attributes) !=
+            0 &&
+        attributes.visual != nullptr &&
+        (attributes.visual->c_class == TrueColor || attributes.visual->c_class == DirectColor) &&
+        (attributes.depth == 24 || attributes.depth == 32)) {
+        depth_ = attributes.depth;
+        redMask_ = attributes.visual->red_mask;
+        greenMask_ = attributes.visual->green_mask;
+        blueMask_ = attributes.visual->blue_mask;
+    }
     // The window system's own events come through SDL's queue, where a destroyed window
     // can be seen.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -139,6 +167,40 @@ std::optional<bool> X11Window::waitForEvents(int timeout_ms) const {
     library_->flush(display);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     return poll(&connection, 1, timeout_ms) != 0;
+}
+
+bool X11Window::putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size,
+                          SDL_Rect area) const {
+    if (library_ == nullptr || depth_ == 0 || lost())
+        return false;
+    auto* display = static_cast<Display*>(display_);
+    // A client-side image over the pixels where they lie: the X library copies the
+    // rectangle into its request, so the pixels may change as soon as this returns.
+    XImage image{};
+    image.width = size.x;
+    image.height = size.y;
+    image.format = ZPixmap;
+    image.data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
+    const std::uint32_t one = 1;
+    const bool littleEndian = *reinterpret_cast<const unsigned char*>(&one) == 1;
+    image.byte_order = littleEndian ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = depth_;
+    image.bytes_per_line = pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = redMask_;
+    image.green_mask = greenMask_;
+    image.blue_mask = blueMask_;
+    if (library_->initImage(&image) == 0)
+        return false;
+    library_->putImage(display, xwindow_,
+                       library_->defaultGC(display, library_->defaultScreen(display)), &image,
+                       area.x, area.y, area.x, area.y, static_cast<unsigned>(area.w),
+                       static_cast<unsigned>(area.h));
+    library_->flush(display);
+    return true;
 }
 
 void X11Window::settle() const {

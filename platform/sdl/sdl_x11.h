@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace kifuban::sdl {
@@ -37,6 +38,13 @@ class X11Window {
     // window is not an X11 one. Unlike SDL's own wait this looks at the connection once,
     // so a blink that wakes the program costs one look rather than a dozen.
     std::optional<bool> waitForEvents(int timeout_ms) const;
+    // Sends the rectangle `area` of the window's pixels (32-bit, in the window's own pixel
+    // format, `pitch` bytes a row, `size` in all) to the X server as a plain image, and does
+    // not wait for it: SDL's own update of a window surface ends with a round trip to the
+    // server, a second wake-up for every blink. False (nothing sent) when the window is no
+    // X11 one or its pixels are not 32-bit true or direct colour; the caller then updates
+    // through SDL.
+    bool putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size, SDL_Rect area) const;
     // Lets errors about the gone window arrive and be dropped; then the window may be
     // destroyed on SDL's side without the X library ending the process. Call before and
     // after SDL_DestroyWindow.
@@ -47,6 +55,12 @@ class X11Window {
     Library* library_ = nullptr;
     void* display_ = nullptr;
     unsigned long xwindow_ = 0;
+    // The window's visual, for putPixels: depth and channel masks; depth 0 when its pixels
+    // cannot be sent that way.
+    int depth_ = 0;
+    unsigned long redMask_ = 0;
+    unsigned long greenMask_ = 0;
+    unsigned long blueMask_ = 0;
     bool destroyed_ = false;
 };
 
