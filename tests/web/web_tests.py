@@ -173,8 +173,16 @@ def split_script(script):
 # --- the browser ----------------------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # Seconds to hold back the program's code, so that a case can type before it is ready.
+    wasm_delay = 0.0
+
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        if self.path.endswith("kifuban.wasm") and QuietHandler.wasm_delay > 0:
+            time.sleep(QuietHandler.wasm_delay)
+        super().do_GET()
 
     def end_headers(self):
         # The cache off, as the figures want it, and no stale page between cases.
@@ -415,6 +423,18 @@ class Cases:
             check(export.returncode == 0 and sgf == export.stdout,
                   "the downloaded SGF differs from kifuban-sgf export's:\n%s\n%s"
                   % (sgf, export.stdout))
+            # A second page of the same browser reads the games but keeps nothing: the
+            # first one keeps them.
+            first = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            loaded(driver, self.base + "index.html")
+            line = driver.find_element("id", "line").text
+            check("kifuban is open in another page of this browser" in line,
+                  "the second page's line says %r" % line)
+            check(driver.execute_script("return kifuban.userGames().length") == 1,
+                  "the second page does not see the recorded game")
+            driver.close()
+            driver.switch_to.window(first)
         finally:
             self.end_of_case(driver)
         return "%d pictures equal, %d tones" % (len(compared), len(headless_tones))
@@ -632,10 +652,15 @@ class Cases:
         try:
             # Keys typed as soon as the page has loaded, before the program is ready, reach
             # it: no click needed.
-            driver.get(self.base + "index.html")
-            driver.kifuban_typed = 0
-            early = not driver.execute_script("return kifuban.ready")
-            type_keys(driver, Keys.ENTER * 3)
+            QuietHandler.wasm_delay = 0.5
+            try:
+                driver.get(self.base + "index.html")
+                driver.kifuban_typed = 0
+                early = not driver.execute_script("return kifuban.ready")
+                type_keys(driver, Keys.ENTER * 3)
+            finally:
+                QuietHandler.wasm_delay = 0.0
+            check(early, "the program was ready before the keys were typed")
             wait_ready(driver)
             wait_waiting(driver)
             check(driver.execute_script("return kifuban.snapshot().pixels[7 * 640 + 60]") == 1,
@@ -664,8 +689,8 @@ class Cases:
             check(2 <= woken <= 6, "the program woke %d times in 1.2 s at the main menu" % woken)
         finally:
             self.end_of_case(driver)
-        return "%d buzzes, %d after the release; keys typed %s ready" % (
-            len(buzzes), len(after), "before" if early else "after")
+        return "%d buzzes, %d after the release; keys typed before ready" % (
+            len(buzzes), len(after))
 
 
 def main():
