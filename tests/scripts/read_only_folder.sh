@@ -62,7 +62,7 @@ cp "$source_dir"/games/PGAME*.GAM "$without_index"/
 # the program ended from the main menu.
 replay_keys="${to_menu}11++<SNAP:stored><ESC><ESC>"
 choice3_keys="3<SNAP:record>x<SNAP:menu><ESC>x"
-for folder in "$with_index"; do
+for folder in "$with_index" "$without_index"; do
     name=$(basename "$folder")
     before=$(listing "$folder")
     keys="$replay_keys"
