@@ -42,9 +42,11 @@
         lineElement: null,
     };
 
-    page.showPicture = function (rgba) {
+    // Only the rows that changed are put on the canvas (a blink redraws a few text rows).
+    page.showPicture = function (rgba, firstRow, lastRow) {
         const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, Width * Height * 4);
-        page.canvasContext.putImageData(new ImageData(pixels, Width, Height), 0, 0);
+        page.canvasContext.putImageData(new ImageData(pixels, Width, Height), 0, 0,
+            0, firstRow, Width, lastRow - firstRow + 1);
     };
 
     page.setSnapshot = function (colours, mode) {
@@ -75,8 +77,10 @@
                 page.wake = null;
                 resolve();
             };
-            if (wakeOnKey)
+            if (wakeOnKey) {
                 page.wake = done;
+                page.waitingSince = performance.now();
+            }
             if (deadline >= 0) {
                 // Rounded up: a wait that ends just short of its time would only come back.
                 const ms = Math.max(0, Math.ceil(deadline - performance.now()));
@@ -148,6 +152,7 @@
     };
 
     page.markReady = function () {
+        window.kifuban.readyAt = performance.now();
         window.kifuban.ready = true;
         document.documentElement.classList.add("kifuban-ready");
     };
@@ -269,36 +274,55 @@
         }
     }
 
+    // The user's games: [{file, title}] from the program's index.
+    function userGames() {
+        const Module = window.Module;
+        if (!window.kifuban.ready)
+            return [];
+        return takeString(Module._kifuban_user_games()).split("\n").filter(l => l).map(line => {
+            const [file, title] = line.split("\t");
+            return { file: file, title: title };
+        });
+    }
+
+    // One of them as SGF (what kifuban-sgf export writes); throws with the reason.
+    function exportGame(file) {
+        const sgf = withString(file, p => takeString(window.Module._kifuban_export_user_game(p)));
+        if (sgf.startsWith("!"))
+            throw new Error(sgf.slice(1));
+        return sgf;
+    }
+
     // The list of the user's games, each a link that downloads it as SGF.
     function listUserGames(list) {
-        const Module = window.Module;
         list.textContent = "";
         if (!window.kifuban.ready) {
             list.textContent = "kifuban is still starting.";
             return;
         }
-        const lines = takeString(Module._kifuban_user_games()).split("\n").filter(l => l);
-        if (lines.length === 0) {
+        const games = userGames();
+        if (games.length === 0) {
             list.textContent = "You have recorded no games yet.";
             return;
         }
-        for (const line of lines) {
-            const [file, title] = line.split("\t");
+        for (const game of games) {
             const item = document.createElement("li");
             const link = document.createElement("a");
             link.href = "#";
-            link.textContent = title;
+            link.textContent = game.title;
             link.addEventListener("click", event => {
                 event.preventDefault();
-                const sgf = withString(file, p => takeString(Module._kifuban_export_user_game(p)));
-                if (sgf.startsWith("!")) {
-                    page.showLine("kifuban: " + sgf.slice(1));
+                let sgf;
+                try {
+                    sgf = exportGame(game.file);
+                } catch (error) {
+                    page.showLine("kifuban: " + error.message);
                     return;
                 }
                 const blob = new Blob([sgf], { type: "application/x-go-sgf" });
                 const a = document.createElement("a");
                 a.href = URL.createObjectURL(blob);
-                a.download = file.replace(/\.GAM$/, "") + ".sgf";
+                a.download = game.file.replace(/\.GAM$/, "") + ".sgf";
                 document.body.appendChild(a);
                 a.click();
                 a.remove();
@@ -417,7 +441,12 @@
             canvas: canvas,
             kifubanPage: page,
             print: text => console.log(text),
-            printErr: text => console.warn(text),
+            // What the desktop writes to standard error (a dropped file that cannot be
+            // opened, say) is shown under the picture too.
+            printErr: text => {
+                console.warn(text);
+                page.showLine(text);
+            },
             preRun: [() => {
                 if (!game)
                     return;
@@ -442,6 +471,8 @@
         ready: false,
         ended: null,
         start: start,
+        userGames: userGames,
+        exportGame: exportGame,
         // The picture the program shows, as the headless snapshot holds it: colour numbers
         // 0-15, row by row, blinking cells in their visible phase.
         snapshot: function () {

@@ -87,7 +87,7 @@ void WebDisplay::show(int firstRow, int lastRow) {
     const auto to = static_cast<std::size_t>(lastRow + 1) * ScreenWidth;
     for (std::size_t i = from; i < to; ++i)
         rgba_[i] = palette[pixels[i] & 15];
-    page::showPicture(rgba_.data());
+    page::showPicture(rgba_.data(), firstRow, lastRow);
 }
 
 }  // namespace kifuban::web

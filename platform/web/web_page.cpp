@@ -21,8 +21,9 @@ std::string takeString(char* text) {
 }  // namespace
 
 // clang-format off
-EM_JS(void, kifuban_js_show_picture, (const void* rgba), {
-    Module.kifubanPage.showPicture(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
+EM_JS(void, kifuban_js_show_picture, (const void* rgba, int firstRow, int lastRow), {
+    Module.kifubanPage.showPicture(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4), firstRow,
+                                   lastRow);
 });
 
 EM_JS(void, kifuban_js_set_snapshot, (const void* colours, const char* mode, int modeLength), {
@@ -77,7 +78,7 @@ EM_ASYNC_JS(char*, kifuban_js_open_storage, (const char* folderName), {
     try {
         FS.mkdirTree(folder);
         if (typeof indexedDB === "undefined" || !indexedDB)
-            throw new Error("this browser keeps no IndexedDB here");
+            throw new Error("no IndexedDB here");
         FS.mount(IDBFS, {}, folder);
         await new Promise((resolve, reject) => {
             FS.syncfs(true, error => error ? reject(error) : resolve());
@@ -135,8 +136,8 @@ double now() {
     return emscripten_get_now();
 }
 
-void showPicture(const std::uint32_t* rgba) {
-    kifuban_js_show_picture(rgba);
+void showPicture(const std::uint32_t* rgba, int firstRow, int lastRow) {
+    kifuban_js_show_picture(rgba, firstRow, lastRow);
 }
 
 void setSnapshot(const std::uint8_t* colours, std::string_view mode) {

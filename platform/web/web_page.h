@@ -12,8 +12,8 @@ namespace kifuban::web::page {
 // The page's clock in milliseconds (performance.now()): the one clock of the backend.
 double now();
 
-// Shows a 640 x 350 picture of RGBA pixels on the canvas.
-void showPicture(const std::uint32_t* rgba);
+// Shows rows firstRow to lastRow of a 640 x 350 picture of RGBA pixels on the canvas.
+void showPicture(const std::uint32_t* rgba, int firstRow, int lastRow);
 // Gives the page the picture its snapshot() answers with: colour numbers, blinking cells in
 // their visible phase, and the mode's name ("text80", "text40", "graphics").
 void setSnapshot(const std::uint8_t* colours, std::string_view mode);

@@ -43,7 +43,9 @@ wait_for_capture() {
         [ "$(captured_ms)" -ge "$1" ] && return 0
         sleep 0.1
     done
-    fail "the sound capture stopped growing before $1 ms"
+    local alive=ended
+    kill -0 "$pid" 2>/dev/null && alive=running
+    fail "the sound capture stopped growing at $(captured_ms) ms, before $1 ms (the program: $alive)"
 }
 # Waits up to $2 tenths of a second until the capture holds $1 buzzes or more.
 wait_for_buzzes() {
@@ -118,10 +120,14 @@ plus_held_to_result() {
         differing=$(compare -metric AE -fuzz 5% "$work/catalogue.png" "$1" null: 2>&1 | cut -d' ' -f1)
         [ "${differing%.*}" -lt 500 ] 2>/dev/null
     }
+    local shot_at
     for ((i = 0; i < 60; i++)); do
         middle_shot "$work/after.png"
+        # Timed when the shot is in, before the comparison: under load that may take longer
+        # than the program took to close the panel.
+        shot_at=$(date +%s%N)
         if shows_catalogue "$work/after.png"; then
-            closed=$((($(date +%s%N) - released) / 1000000))
+            closed=$(((shot_at - released) / 1000000))
             break
         fi
     done

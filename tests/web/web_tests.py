@@ -388,6 +388,17 @@ class Cases:
             check(result.returncode == 3, "headless rerun: " + result.stderr)
             loaded(driver)
             compared += run_script_in_page(driver, again, headless, "after reload: ")
+            # The game downloads as kifuban-sgf export writes it.
+            games = driver.execute_script("return kifuban.userGames()")
+            check(games == [{"file": "UGAME1.GAM", "title": "Alice - Bob, May 1, 2026"}],
+                  "the user's games are %r" % games)
+            sgf = driver.execute_script("return kifuban.exportGame('UGAME1.GAM')")
+            export = subprocess.run([os.path.join(self.build, "kifuban-sgf"), "export",
+                                     os.path.join(headless.games, "UGAME1.GAM")],
+                                    capture_output=True, text=True, timeout=30)
+            check(export.returncode == 0 and sgf == export.stdout,
+                  "the downloaded SGF differs from kifuban-sgf export's:\n%s\n%s"
+                  % (sgf, export.stdout))
         finally:
             driver.quit()
         return "%d pictures equal, %d tones" % (len(compared), len(headless_tones))
@@ -439,6 +450,14 @@ class Cases:
             loaded(driver, self.base + "player.html?sgf=game.sgf&board=1")
             run_script_in_page(driver, "<SNAP:board>+++<SNAP:board3>", headless,
                                "player, board=1: ")
+            # The game inline in the page, with no sgf= given.
+            player = open(os.path.join(self.site, "player.html")).read()
+            inline = player.replace("<body>", '<body>\n<script type="application/x-go-sgf">'
+                                    + open(os.path.join(self.site, "game.sgf")).read()
+                                    + "</script>")
+            self.fixture("inline.html", inline)
+            loaded(driver, self.base + "inline.html?board=1")
+            run_script_in_page(driver, "<SNAP:board>+++<SNAP:board3>", headless, "inline: ")
             # The broken file: the headless program's line, with the sgf value for the path.
             result = headless.run(OPENING, bad)
             check(result.returncode == 1, "headless broken: status %d" % result.returncode)
@@ -458,6 +477,66 @@ class Cases:
         finally:
             driver.quit()
         return "replayed; broken: " + line
+
+    def chosen_file_without_storage(self):
+        """With no IndexedDB the page says so in one line and the program goes on; an SGF
+        file chosen with the file button at the main menu replays as one dropped on the
+        window does."""
+        corpus = os.path.join(self.source, "tests", "fuzz", "corpus", "fuzz_sgf_round_trip")
+        game = os.path.join(corpus, "PGAME7.sgf")
+        headless = self.headless()
+        script = OPENING + "<DROP:" + game + "><SNAP:dropped>++<SNAP:dropped2>"
+        result = headless.run(script)
+        check(result.returncode == 3, "headless drop: " + result.stderr)
+        driver = browser(self.profile())
+        try:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "Object.defineProperty(window, 'indexedDB', {get: () => undefined});"})
+            loaded(driver, self.base + "index.html")
+            line = driver.find_element("id", "line").text
+            check("your games cannot be kept in this browser" in line,
+                  "no storage line, the line says %r" % line)
+            type_keys(driver, Keys.ENTER * 3)
+            wait_waiting(driver)
+            self.check_page_frame(driver)
+            driver.find_element("id", "choosefile").send_keys(game)
+            driver.kifuban_typed += 1
+            run_script_in_page(driver, "<SNAP:dropped>++<SNAP:dropped2>", headless, "chosen: ")
+        finally:
+            driver.quit()
+        return "line: " + line
+
+    def check_page_frame(self, driver):
+        """The picture in its letterbox, crisp, resized with the window; the program's keys
+        are not the page's; Alt+Enter is full screen and not a key of the program."""
+        check(driver.execute_script(
+            "return getComputedStyle(document.getElementById('screen')).imageRendering")
+            == "pixelated", "the canvas is smoothed")
+        for width, height in ((1000, 560), (520, 900)):
+            driver.set_window_size(width, height)
+            wait_for(driver, """
+                const c = document.getElementById("screen").getBoundingClientRect();
+                const f = document.getElementById("frame").getBoundingClientRect();
+                return Math.abs(c.width * 3 - c.height * 4) <= 4 && c.width <= f.width + 0.5 &&
+                    c.height <= f.height + 0.5 &&
+                    (Math.abs(c.width - f.width) <= 1 || Math.abs(c.height - f.height) <= 1);""",
+                     "a 4:3 letterboxed picture in a %dx%d window" % (width, height), 5)
+        driver.execute_script("""
+            window.keptKeys = [];
+            document.addEventListener("keydown", e => keptKeys.push(e.defaultPrevented));""")
+        type_keys(driver, Keys.ARROW_DOWN + Keys.TAB)
+        wait_waiting(driver)
+        check(driver.execute_script("return keptKeys") == [True, True],
+              "the page acted on the program's keys: %r" % driver.execute_script(
+                  "return keptKeys"))
+        taken = driver.execute_script("return kifuban.keysTaken()")
+        ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        wait_for(driver, "return document.fullscreenElement !== null && "
+                         "document.fullscreenElement.id === 'frame'", "full screen", 5)
+        check(driver.execute_script("return kifuban.keysTaken()") == taken,
+              "Alt+Enter reached the program")
+        driver.execute_script("document.exitFullscreen()")
+        wait_for(driver, "return document.fullscreenElement === null", "the end of full screen", 5)
 
     def touch_keys(self):
         """The on-screen keys, tapped in a touch-emulating window, step a replay forward
@@ -535,7 +614,8 @@ def main():
     chosen = sys.argv[4:]
     work = tempfile.mkdtemp(prefix="kifuban-web.")
     cases = Cases(build, source, web, work)
-    names = ["whole_program", "reload_mid_entry", "player", "touch_keys", "held_key"]
+    names = ["whole_program", "reload_mid_entry", "player", "chosen_file_without_storage",
+             "touch_keys", "held_key"]
     failed = 0
     try:
         for name in names:
