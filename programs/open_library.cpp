@@ -30,17 +30,19 @@ class SgfGameLibrary : public GameLibrary {
     std::size_t lineCount() const override { return library_.entries().size(); }
     std::size_t gameCount() const override { return library_.readableGames(); }
 
+    bool readable(std::size_t n) const override { return library_.entries()[n].readable; }
+
     LibraryLine line(std::size_t n) const override {
         const LibraryEntry& entry = library_.entries()[n];
         LibraryLine line;
         line.readable = entry.readable;
         if (entry.readable) {
-            line.header = &entry.header;
+            line.header = entry.header();
         } else {
             line.name = utf8ToCp437(library_.fileName(entry.file));
             if (entry.ofCollection)
                 line.name += " #" + std::to_string(entry.game + 1);
-            line.reason = utf8ToCp437(entry.reason);
+            line.reason = utf8ToCp437(entry.reason());
         }
         return line;
     }
@@ -50,7 +52,7 @@ class SgfGameLibrary : public GameLibrary {
     }
     bool playersHold(std::size_t n, const std::string& key) const override {
         const LibraryEntry& entry = library_.entries()[n];
-        return entry.readable && entry.searchText.find(key) != std::string::npos;
+        return entry.readable && entry.searchText().find(key) != std::string::npos;
     }
 
     std::string problem(std::size_t n) const override {
@@ -59,7 +61,7 @@ class SgfGameLibrary : public GameLibrary {
         std::string name = library_.fileName(entry.file);
         if (entry.ofCollection)
             name += ", game " + std::to_string(entry.game + 1);
-        return utf8ToCp437(name + ": " + entry.reason);
+        return utf8ToCp437(name + ": " + entry.reason());
     }
 
     std::optional<OpenedGame> open(Program& program, std::size_t n) override {

@@ -61,7 +61,7 @@ void catchUp(const GameLibrary& library, ListState& s) {
         const std::size_t n = s.checked;
         if (s.typed.empty() || library.playersHold(n, s.key)) {
             s.shown.push_back(n);
-            if (library.line(n).readable)
+            if (library.readable(n))
                 ++s.shownGames;
         }
     }
@@ -92,7 +92,7 @@ void drawLines(Screen& screen, const GameLibrary& library, const ListState& s) {
         const int bar = s.mark == n ? Cyan : LightGrey;
         std::string text = std::string(" ") + slotKey(k + 1) + ". ";
         if (line.readable) {
-            const IndexRecord& h = *line.header;
+            const IndexRecord& h = line.header;
             text += h.player1 + " vs " + h.player2 + "  " + h.date + "  " + h.winner;
             printAt(screen, row, LineColumn, Black, bar, fitted(text, LineWidth));
         } else {
@@ -262,7 +262,7 @@ void LibraryMenu(Program& program, GameLibrary& library) {
             }
             const std::size_t n = s.shown[at];
             std::optional<OpenedGame> game;
-            if (library.line(n).readable)
+            if (library.readable(n))
                 game = library.open(program, n);
             if (!game) {
                 // The line may have just turned out unreadable: it shows so, and the count
@@ -270,7 +270,7 @@ void LibraryMenu(Program& program, GameLibrary& library) {
                 play(program.tones, RejectCue);
                 s.shownGames = 0;
                 for (std::size_t shown : s.shown) {
-                    if (library.line(shown).readable)
+                    if (library.readable(shown))
                         ++s.shownGames;
                 }
                 s.message = library.problem(n);

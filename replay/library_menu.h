@@ -19,9 +19,9 @@ struct Program;
 // One line of the list: a game with its header texts, or something that cannot be read.
 struct LibraryLine {
     bool readable = false;
-    const IndexRecord* header = nullptr;  // readable: as the replay's header shows it
-    std::string name;                     // not readable: the file (and game), code page 437
-    std::string reason;                   // not readable: why, in short, code page 437
+    IndexRecord header;  // readable: as the replay's header shows it
+    std::string name;    // not readable: the file (and game), code page 437
+    std::string reason;  // not readable: why, in short, code page 437
 };
 
 // What the list is shown from; the SGF side of the program provides it.
@@ -35,6 +35,7 @@ class GameLibrary {
     virtual std::size_t lineCount() const = 0;
     virtual std::size_t gameCount() const = 0;
     virtual LibraryLine line(std::size_t n) const = 0;
+    virtual bool readable(std::size_t n) const = 0;
     // The form a typed text (code page 437) is searched in, and whether the players' names
     // of line n hold it; an unreadable line holds none.
     virtual std::string searchKey(std::string_view typed) const = 0;

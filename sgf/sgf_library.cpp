@@ -260,17 +260,18 @@ void SgfLibrary::addEntry(std::uint32_t file, std::uint32_t game, bool ofCollect
     try {
         const SgfGame root = readGameRoot(gameText);
         const IndexTexts texts = indexTextsOfGame(root);
-        entry.header = indexRecordFromBytes(
-            indexRecordBytes(texts.player1, texts.player2, texts.date, texts.winner));
-        entry.searchText = searchForm(root.playerBlack) + "\n" + searchForm(root.playerWhite);
+        const std::string record =
+            indexRecordBytes(texts.player1, texts.player2, texts.date, texts.winner);
+        std::copy(record.begin(), record.end(), entry.record.begin());
+        entry.text = searchForm(root.playerBlack) + "\n" + searchForm(root.playerWhite);
         if (root.kifubanTexts.size() == 4) {
-            entry.searchText +=
+            entry.text +=
                 "\n" + searchForm(root.kifubanTexts[0]) + "\n" + searchForm(root.kifubanTexts[1]);
         }
         entry.readable = true;
         ++readable_;
     } catch (const SgfError& e) {
-        entry.reason = e.what();
+        entry.text = e.what();
     }
     entries_.push_back(std::move(entry));
 }
@@ -284,7 +285,7 @@ void SgfLibrary::readNextFile() {
     } catch (const FatalError& e) {
         LibraryEntry entry;
         entry.file = file;
-        entry.reason = messageAfter(e.what(), path);
+        entry.text = messageAfter(e.what(), path);
         entries_.push_back(std::move(entry));
         return;
     }
@@ -321,7 +322,7 @@ void SgfLibrary::markUnreadable(std::size_t n, const std::string& reason) {
         entry.readable = false;
         --readable_;
     }
-    entry.reason = messageAfter(reason, filePath(entry.file));
+    entry.text = messageAfter(reason, filePath(entry.file));
 }
 
 std::string libraryGameName(const SgfLibrary& library, const LibraryEntry& entry) {

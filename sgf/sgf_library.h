@@ -4,8 +4,10 @@
 // read on between them. A game is converted whole only when it is asked for.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -65,14 +67,24 @@ std::vector<std::string> sgfFilesInFolder(const std::filesystem::path& folder);
 std::string searchForm(std::string_view utf8);
 
 // One entry of the list: a game, or a file (or a game of a collection) that cannot be read.
+// Small, since a library may have 100,000 of them: the header's 49 bytes as the index stores
+// them, and one text that is the search form of the names or the reason.
 struct LibraryEntry {
     std::uint32_t file = 0;  // index into SgfLibrary::fileNames()
     std::uint32_t game = 0;  // index of the game in its file, from 0
     bool readable = false;
-    bool ofCollection = false;  // the file holds more than one game
-    IndexRecord header;         // readable: the texts as the replay's header shows them
-    std::string searchText;     // readable: the players' names in searchForm, one a line
-    std::string reason;         // not readable: the converter's message, without the path
+    bool ofCollection = false;                     // the file holds more than one game
+    std::array<char, IndexRecordLength> record{};  // readable: the header texts
+    std::string text;                              // readable: searchText; else reason
+
+    // The texts as the replay's header shows them.
+    IndexRecord header() const {
+        return indexRecordFromBytes(std::string_view(record.data(), record.size()));
+    }
+    // The players' names in searchForm, one a line.
+    const std::string& searchText() const { return text; }
+    // The converter's message, without the path.
+    const std::string& reason() const { return text; }
 };
 
 class SgfLibrary {
@@ -85,7 +97,8 @@ class SgfLibrary {
     bool readMore(std::size_t budget);
     bool complete() const { return nextFile_ >= files_.size() && pending_.games.empty(); }
 
-    const std::vector<LibraryEntry>& entries() const { return entries_; }
+    // A deque: it grows without copying what it holds, so reading never needs twice the room.
+    const std::deque<LibraryEntry>& entries() const { return entries_; }
     std::size_t readableGames() const { return readable_; }
     std::size_t fileCount() const { return files_.size(); }
     std::size_t filesRead() const { return nextFile_; }
@@ -113,7 +126,7 @@ class SgfLibrary {
     SgfFileGames pending_;
     std::uint32_t pendingFile_ = 0;
     std::size_t pendingNext_ = 0;
-    std::vector<LibraryEntry> entries_;
+    std::deque<LibraryEntry> entries_;
     std::size_t readable_ = 0;
 };
 

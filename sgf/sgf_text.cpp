@@ -300,8 +300,10 @@ DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& wa
 }
 
 std::string utf8ToCp437(std::string_view utf8) {
-    ScopedTransliterationLocale locale;
-    Converter transliterate("CP437//TRANSLIT", "UTF-8");
+    // The locale and the converter only for a text that needs them: opening them costs far
+    // more than the texts of a whole game, and most names are in the PC set already.
+    std::optional<ScopedTransliterationLocale> locale;
+    std::optional<Converter> transliterate;
     std::string out;
     std::string one;
     for (char32_t c : decodeUtf8(utf8)) {
@@ -310,9 +312,13 @@ std::string utf8ToCp437(std::string_view utf8) {
             continue;
         }
         one.clear();
-        if (c >= 0x20 && c != 0xFFFD && transliterate.ok()) {
+        if (c >= 0x20 && c != 0xFFFD && !transliterate) {
+            locale.emplace();
+            transliterate.emplace("CP437//TRANSLIT", "UTF-8");
+        }
+        if (c >= 0x20 && c != 0xFFFD && transliterate->ok()) {
             appendUtf8(one, c);
-            if (auto text = transliterate.run(one); text && !text->empty()) {
+            if (auto text = transliterate->run(one); text && !text->empty()) {
                 out += *text;
                 continue;
             }

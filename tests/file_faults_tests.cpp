@@ -388,6 +388,69 @@ TEST(FileFaults, SgfExport) {
                     }});
 }
 
+// A batch of convert -d runs on several threads, and the seam counts the operations of all
+// of them: as many as the files one by one take, and a fault chosen among them fails exactly
+// one file, which is named in one line while the others are written. tools/tsan.sh runs
+// these under ThreadSanitizer.
+TEST(FileFaultsInBatches, TheSeamCountsAndFailsTheOperationsOfEveryThread) {
+    TempDir dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    std::vector<std::string> args{"convert", "-d", out.string()};
+    constexpr int Inputs = 64;
+    for (int k = 0; k < Inputs; ++k) {
+        const fs::path sgf = dir.path() / ("g" + std::to_string(k) + ".sgf");
+        writeFile(sgf, "(;B[" + std::string(2, static_cast<char>('a' + k % 19)) + "])");
+        args.push_back(sgf.string());
+    }
+    // One file alone, to count the operations of one.
+    long perFile = 0;
+    {
+        TempDir single;
+        FileFaultHook counter;
+        installFileFaultHook(&counter);
+        const Outcome one =
+            runTool({"convert", args[3], "-o", (single.path() / "ONE.GAM").string()});
+        installFileFaultHook(nullptr);
+        ASSERT_EQ(one.status, 0) << one.err;
+        perFile = counter.count;
+    }
+    FileFaultHook counter;
+    installFileFaultHook(&counter);
+    const Outcome all = runTool(args);
+    installFileFaultHook(nullptr);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(counter.count, perFile * Inputs);
+    for (const long n : {1L, perFile * Inputs / 2, perFile * Inputs}) {
+        for (const auto& entry : fs::directory_iterator(out))
+            fs::remove(entry.path());
+        FileFaultHook hook;
+        hook.failAt = n;
+        hook.error = EIO;
+        installFileFaultHook(&hook);
+        const Outcome failed = runTool(args);
+        installFileFaultHook(nullptr);
+        long written = 0;
+        for (const auto& entry : fs::directory_iterator(out))
+            written += entry.path().extension() == ".GAM";
+        // Which operation is the nth depends on the threads: one the writer goes around (a
+        // new file that cannot be created under its own name is written through a
+        // temporary) carries on; any other stops that file alone, in one line.
+        if (failed.status == 0) {
+            EXPECT_EQ(failed.err, "") << n;
+            EXPECT_EQ(written, Inputs) << n;
+        } else {
+            EXPECT_EQ(failed.status, 1) << n;
+            EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+            EXPECT_NE(failed.err.find("Input/output error"), std::string::npos) << failed.err;
+            // A failed close of a file already whole keeps the file; other failures lose it.
+            EXPECT_GE(written, Inputs - 1) << n;
+        }
+        // Every other file did all of its operations, and the failing one some of its own.
+        EXPECT_GE(hook.count, perFile * (Inputs - 1) + 1) << n;
+    }
+}
+
 // The programs run as child processes take the fault from KIFUBAN_TEST_FILE_FAULT.
 class FaultInTheEnvironment {
   public:

@@ -93,7 +93,7 @@ TEST_F(Library, AFolderListsEveryGameOnceInTheOrderOfItsFilesAndTheirGames) {
     std::vector<std::string> firsts;
     for (const LibraryEntry& e : entries)
         firsts.push_back(library.fileName(e.file) + "#" + std::to_string(e.game) + ":" +
-                         (e.readable ? e.header.player1 : e.reason));
+                         (e.readable ? e.header().player1 : e.reason()));
     EXPECT_EQ(firsts, (std::vector<std::string>{
                           "a-single.SGF#0:Solo       ",
                           "b-collection.sgf#0:Black 1    ",
@@ -103,9 +103,9 @@ TEST_F(Library, AFolderListsEveryGameOnceInTheOrderOfItsFilesAndTheirGames) {
                           "d-empty.sgf#0:no game in the file: no \"(;\" found",
                       }));
     // The texts are those of the replay's header: the index record's fields.
-    EXPECT_EQ(entries[2].header.date, "Jan 2, 2024  ");
-    EXPECT_EQ(entries[2].header.winner, "White Resigns ");
-    EXPECT_EQ(entries[2].searchText, "black 2\nwhite 2");
+    EXPECT_EQ(entries[2].header().date, "Jan 2, 2024  ");
+    EXPECT_EQ(entries[2].header().winner, "White Resigns ");
+    EXPECT_EQ(entries[2].searchText(), "black 2\nwhite 2");
     EXPECT_EQ(libraryGameName(library, entries[2]),
               (dir.path() / "b-collection.sgf").string() + ", game 2");
 }
@@ -119,7 +119,7 @@ TEST_F(Library, ReadsABudgetAtATime) {
     EXPECT_EQ(library.entries().size(), 10U);
     EXPECT_TRUE(library.readMore(1000));
     EXPECT_EQ(library.readableGames(), 25U);
-    EXPECT_EQ(library.entries().back().header.player1, "Black 25   ");
+    EXPECT_EQ(library.entries().back().header().player1, "Black 25   ");
 }
 
 // A game of a collection converts to the records and texts of the same game in a file of its
@@ -159,7 +159,7 @@ TEST_F(Library, AGameOfACollectionConvertsAsTheSameGameOnItsOwn) {
         faulty.markUnreadable(4, e.what());
     }
     EXPECT_EQ(faulty.readableGames(), 4U);
-    EXPECT_EQ(faulty.entries()[4].reason, "bad coordinate \"zz\"");
+    EXPECT_EQ(faulty.entries()[4].reason(), "bad coordinate \"zz\"");
 }
 
 TEST_F(Library, ListPrintsEveryGameAndNamesTheFilesItCannotRead) {

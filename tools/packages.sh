@@ -4,7 +4,7 @@ kifuban_packages=(
     build-essential cmake pkg-config
     libsdl2-dev libfreetype-dev libpng-dev libgif-dev fonts-pc
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick gnugo
+    xvfb xauth xdotool imagemagick gnugo strace python3
     desktop-file-utils appstream shared-mime-info man-db groff-base
     clang libclang-rt-14-dev
     debhelper lintian

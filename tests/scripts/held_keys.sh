@@ -7,6 +7,8 @@
 #  plus_held_to_result  "+" held through the end of a stored game, then ESC: the result panel
 #                       closes (the catalogue shows again) within a second.
 #  typed_twenty_times   One key typed twenty times at 10 ms intervals: twenty buzzes.
+#  pgdn_held_in_library PgDn held for 2 s on the library list of 2,000 games: the pages turn
+#                       while it is held and stop when it is let go.
 # The sound is captured with SDL's disk driver, which writes it as fast as it plays; the
 # capture's length when the key is let go tells which buzzes started after the release.
 # Usage: held_keys.sh BUILD_DIR SOURCE_DIR CASE   (exit 77: Xvfb or the X tools are missing)
@@ -14,9 +16,9 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/sdl_common.sh"
 case "${!#}" in
-    refused_key_held | plus_held_to_result | typed_twenty_times) ;;
+    refused_key_held | plus_held_to_result | typed_twenty_times | pgdn_held_in_library) ;;
     *)
-        echo "usage: held_keys.sh BUILD_DIR SOURCE_DIR refused_key_held|plus_held_to_result|typed_twenty_times"
+        echo "usage: held_keys.sh BUILD_DIR SOURCE_DIR refused_key_held|plus_held_to_result|typed_twenty_times|pgdn_held_in_library"
         exit 2
         ;;
 esac
@@ -158,6 +160,60 @@ typed_twenty_times() {
     count=$(buzz_starts | wc -l)
     echo "typed x twenty times: $count buzzes"
     [ "$count" -eq 20 ] || fail "$count buzzes for twenty typed keys"
+}
+
+# PgDn held on the library list: each page is drawn before the next key is taken, and the
+# repeats that came meanwhile are stale, so the list stands still once the key is let go.
+pgdn_held_in_library() {
+    local k
+    for ((k = 1; k <= 2000; k++)); do
+        printf '(;GM[1]PB[Black %d]PW[White %d];B[pd])\n' "$k" "$k"
+    done >"$work/library.sgf"
+    (cd "$work" && exec "$build/kifuban" --dir "$work" "$work/library.sgf" >"$work/out.txt" 2>"$work/err.txt") &
+    pid=$!
+    wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^kifuban$' 2>/dev/null | head -1)
+    [ -n "$wid" ] || fail "no kifuban window appeared"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    # The list: the dark-grey frame, and the first line's light-grey bar.
+    shows_library() {
+        [ "$(cell_pixel "$1" 2 4)" = "85,85,85" ] && [ "$(cell_pixel "$1" 6 30)" = "170,170,170" ]
+    }
+    local i shown=""
+    for ((i = 0; i < 8; i++)); do
+        sleep 0.3
+        window_shot "$work/first.png"
+        if shows_library "$work/first.png"; then
+            shown=1
+            break
+        fi
+        xdotool key space
+    done
+    [ -n "$shown" ] || fail "the library list did not appear"
+    xdotool keydown Next
+    sleep 2 # the hold itself
+    xdotool keyup Next
+    sleep 0.5
+    window_shot "$work/released.png"
+    sleep 1
+    window_shot "$work/later.png"
+    # Only the list's rows (the top 78 % of the picture, down to row 19): the prompt below
+    # them blinks.
+    local moved still shot
+    for shot in first released later; do
+        convert "$work/$shot.png" -gravity North -crop 100%x78%+0+0 +repage "$work/$shot-list.png"
+    done
+    moved=$(compare -metric AE "$work/first-list.png" "$work/released-list.png" null: 2>&1 | cut -d' ' -f1)
+    still=$(compare -metric AE "$work/released-list.png" "$work/later-list.png" null: 2>&1 | cut -d' ' -f1)
+    echo "held PgDn for 2 s: ${moved%.*} pixels changed while held, ${still%.*} after the release"
+    [ "${moved%.*}" -gt 0 ] || fail "the pages did not turn while PgDn was held"
+    [ "${still%.*}" -eq 0 ] || fail "the pages went on turning after PgDn was let go"
+    xdotool key Escape
+    for ((i = 0; i < 30; i++)); do
+        window_shot "$work/shot.png"
+        shows_main_menu "$work/shot.png" && break
+        sleep 0.1
+    done
+    end_from_main_menu
 }
 
 "$which"

@@ -121,11 +121,11 @@ reach_main_menu() {
 }
 
 # From the details form of a new recording on to move entry: the five answers (two players,
-# a date, a winner, no handicap) typed with DELAY ms a key, then the confirmation and the two
-# instruction screens, and PAUSE seconds for move entry to show.
+# a date, a winner, HANDICAP stones, none unless given) typed with DELAY ms a key, then the
+# confirmation and the two instruction screens, and PAUSE seconds for move entry to show.
 answer_details_to_move_entry() {
-    local delay=$1 pause=$2 answer
-    for answer in Alice Bob "May 1, 2026" Black 0; do
+    local delay=$1 pause=$2 handicap=${3:-0} answer
+    for answer in Alice Bob "May 1, 2026" Black "$handicap"; do
         xdotool type --delay "$delay" "$answer"
         xdotool key Return
     done
