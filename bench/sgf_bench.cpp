@@ -117,14 +117,39 @@ void ConvertAll18(benchmark::State& state) {
 }
 BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the output folder of a batch holds before each run: nothing, the outputs of the same
+// run already (a batch run again), or stale files of the same names (every output is
+// really replaced).
+enum class OutputFolder { Fresh, Same, Stale };
+
+// Fills `folder` for the next run of `files` as `kind` says.
+void prepareOutputFolder(const fs::path& folder, const std::vector<std::string>& files,
+                         OutputFolder kind) {
+    if (kind != OutputFolder::Stale)
+        return;
+    for (const std::string& file : files)
+        kifuban::writeWholeFile((folder / fs::path(file).stem()).string() + ".GAM", "99   \r\n");
+}
+
 // `kifuban-sgf convert -d` of `files`, in this process.
-void runConvertFolder(benchmark::State& state, const std::vector<std::string>& files) {
+void runConvertFolder(benchmark::State& state, const std::vector<std::string>& files,
+                      OutputFolder kind = OutputFolder::Fresh) {
     FreshFolders folders;
     std::ostringstream sink;
+    fs::path folder = folders.next();
+    std::vector<std::string> args{"convert", "-d", folder.string()};
+    args.insert(args.end(), files.begin(), files.end());
+    if (kind == OutputFolder::Same && kifuban::runSgfCommand(args, sink, sink) != 0) {
+        state.SkipWithError("convert -d failed");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::string> args{"convert", "-d", folders.next().string()};
-        args.insert(args.end(), files.begin(), files.end());
+        if (kind == OutputFolder::Fresh) {
+            folder = folders.next();
+            args[2] = folder.string();
+        }
+        prepareOutputFolder(folder, files, kind);
         sink.str({});
         state.ResumeTiming();
         if (kifuban::runSgfCommand(args, sink, sink) != 0) {
@@ -135,16 +160,22 @@ void runConvertFolder(benchmark::State& state, const std::vector<std::string>& f
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
 }
 
-// The same 18 records through one `kifuban-sgf convert -d`, as a batch is run.
+// The same 18 records through one `kifuban-sgf convert -d`, as a batch is run: into a new
+// folder, into one that holds the same outputs, into one that holds other files of their
+// names.
 void ConvertFolder18(benchmark::State& state) {
     const std::vector<std::string> files = records();
     if (files.size() != 18) {
         state.SkipWithError("the 18 public game records are missing");
         return;
     }
-    runConvertFolder(state, files);
+    runConvertFolder(state, files, static_cast<OutputFolder>(state.range(0)));
 }
-BENCHMARK(ConvertFolder18)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConvertFolder18)
+    ->ArgName("fresh0_same1_stale2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The parts of ConvertAll18 that need no files, each over the 18 records held in memory:
 // what is left of ConvertAll18 is reading and writing the files.
@@ -281,16 +312,21 @@ class SgfSetFolder {
     std::vector<std::string> files_;
 };
 
-// The larger set through one `kifuban-sgf convert -d`, in this process.
+// The larger set through one `kifuban-sgf convert -d`, in this process, into each kind of
+// folder.
 void ConvertFolderSet(benchmark::State& state) {
     const SgfSetFolder set;
     if (set.files().empty()) {
         state.SkipWithError("the 18 public game records are missing");
         return;
     }
-    runConvertFolder(state, set.files());
+    runConvertFolder(state, set.files(), static_cast<OutputFolder>(state.range(0)));
 }
-BENCHMARK(ConvertFolderSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConvertFolderSet)
+    ->ArgName("fresh0_same1_stale2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // GNU Go loading the larger set in one GTP session.
 void GnuGoLoadSet(benchmark::State& state) {
@@ -304,34 +340,52 @@ void GnuGoLoadSet(benchmark::State& state) {
 BENCHMARK(GnuGoLoadSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // `kifuban-sgf convert -d OUT FILES...` as a process of its own, started through the shell as
-// GNU Go is in runGnuGo: process against process, start-up on both sides.
+// GNU Go is in runGnuGo: process against process, start-up on both sides. Into each kind of
+// output folder, on all the cores there are or on one (taskset).
 void runKifubanSgf(benchmark::State& state, const std::vector<std::string>& files) {
+    const auto kind = static_cast<OutputFolder>(state.range(0));
+    const bool oneCore = state.range(1) != 0;
     const fs::path binary =
         fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kifuban-sgf";
     if (!fs::exists(binary)) {
         state.SkipWithError("kifuban-sgf is missing");
         return;
     }
+    if (oneCore && std::system("taskset -c 0 true 2>/dev/null") != 0) {
+        state.SkipWithError("taskset cannot run a process on one core");
+        return;
+    }
     std::string inputs;
     for (const std::string& f : files)
         inputs += " " + f;
     FreshFolders folders;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // The warnings about the variations go nowhere.
-        const std::string command =
-            binary.string() + " convert -d " + folders.next().string() + inputs + " 2>/dev/null";
-        state.ResumeTiming();
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            state.SkipWithError("cannot start kifuban-sgf");
-            break;
-        }
+    fs::path folder = folders.next();
+    // The warnings about the variations go nowhere.
+    const auto command = [&] {
+        return std::string(oneCore ? "taskset -c 0 " : "") + binary.string() + " convert -d " +
+               folder.string() + inputs + " 2>/dev/null";
+    };
+    const auto convert = [&] {
+        std::FILE* pipe = ::popen(command().c_str(), "r");
+        if (pipe == nullptr)
+            return false;
         char buffer[4096];
         std::size_t lines = 0;
         while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
             lines += std::strchr(buffer, '\n') != nullptr;
-        if (::pclose(pipe) != 0 || lines != files.size()) {
+        return ::pclose(pipe) == 0 && lines == files.size();
+    };
+    if (kind == OutputFolder::Same && !convert()) {
+        state.SkipWithError("kifuban-sgf did not convert every file");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (kind == OutputFolder::Fresh)
+            folder = folders.next();
+        prepareOutputFolder(folder, files, kind);
+        state.ResumeTiming();
+        if (!convert()) {
             state.SkipWithError("kifuban-sgf did not convert every file");
             break;
         }
@@ -347,7 +401,11 @@ void KifubanSgfProcess18(benchmark::State& state) {
     }
     runKifubanSgf(state, files);
 }
-BENCHMARK(KifubanSgfProcess18)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(KifubanSgfProcess18)
+    ->ArgNames({"fresh0_same1_stale2", "onecore"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void KifubanSgfProcessSet(benchmark::State& state) {
     const SgfSetFolder set;
@@ -357,6 +415,10 @@ void KifubanSgfProcessSet(benchmark::State& state) {
     }
     runKifubanSgf(state, set.files());
 }
-BENCHMARK(KifubanSgfProcessSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(KifubanSgfProcessSet)
+    ->ArgNames({"fresh0_same1_stale2", "onecore"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

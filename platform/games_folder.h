@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/stop.h"
+
 namespace kifuban {
 
 // The variables the folder is chosen from. An empty value counts as unset.
@@ -45,13 +47,21 @@ std::filesystem::path findStoredGames(const std::filesystem::path& programFolder
                                       const StoredGamesPlaces& places);
 
 // Creates folder (with its parents) when missing and copies into it every stored game of
-// storedGames (empty: none) that it lacks. A name that is there in any form, even as a
-// broken link, is left alone: nothing a user has is ever overwritten. Returns the names
-// copied, in order. Throws FatalError when the folder cannot be made or a copy fails. Each
-// copy is on the disk before it takes its name, so that a copy that fails or is cut short
-// by a crash leaves no part of a stored game behind (one that would then stay for good).
+// storedGames (empty: none) that it lacks; none into a folder that cannot be written. A name that
+// is there in any form, even as a broken link, is left alone: nothing a user has is ever
+// overwritten. Returns the names copied, in order. Throws FatalError when the folder cannot be made
+// or a copy fails. Each copy is on the disk before it takes its name, so that a copy that fails or
+// is cut short by a crash leaves no part of a stored game behind (one that would then stay for
+// good).
 std::vector<std::string> fillGamesFolder(const std::filesystem::path& folder,
                                          const std::filesystem::path& storedGames);
+
+// The games folder refuses to be written: no game can be added to it, though its games
+// still replay.
+class FolderNotWritable : public FatalError {
+  public:
+    using FatalError::FatalError;
+};
 
 // The one writer of a games folder. Two programs that add games to one folder at once would
 // both take its first free slot, and one game would be lost: a recording and kifuban-sgf
@@ -72,8 +82,10 @@ class GamesFolderLock {
     ~GamesFolderLock() { release(); }
 
     // Takes the lock of folder, waiting up to `wait` while another program holds it; an
-    // empty lock when it is still held then. Throws FatalError when the lock file cannot be
-    // made or opened (a link or anything but a plain file of that name is refused).
+    // empty lock when it is still held then. Throws FolderNotWritable when the folder
+    // refuses to make the lock file (a read-only mount, a folder shared without the right
+    // to write), and FatalError when it cannot be made or opened otherwise (a link or
+    // anything but a plain file of that name is refused).
     static GamesFolderLock take(const std::filesystem::path& folder,
                                 std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     bool held() const { return fd_ >= 0; }

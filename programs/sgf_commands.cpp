@@ -3,8 +3,14 @@
 // half-written file behind.
 #include "programs/sgf_commands.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <exception>
@@ -13,12 +19,14 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
 #include "platform/games_folder.h"
 #include "platform/image_files.h"
+#include "platform/outside_text.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/stop.h"
 #include "platform/whole_file.h"
@@ -27,6 +35,7 @@
 #include "records/user_index.h"
 #include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 
@@ -217,17 +226,57 @@ struct BatchOutcome {
     std::exception_ptr failure;  // an unexpected one, raised again in its turn
 };
 
-// At most this many threads convert a batch, one for every this many inputs: the files are
-// independent, and starting a thread costs about what converting one small file does.
+// At most this many threads convert a batch, one for every this many inputs (the files are
+// independent, and starting a thread costs about what converting one small file does), and
+// no more than the cores the process may run on: every thread beyond those, and every
+// thread that has too little to do, only waits for the others on the output folder.
 constexpr unsigned BatchThreads = 8;
-constexpr std::size_t InputsPerThread = 4;
+constexpr std::size_t InputsPerThread = 8;
 
-// Runs `one(input, output, out, err)` for each input, writing to the output named after it
-// in `dir`: a refused input is one line on `err`, and the others still run. Two inputs of
-// one name would write one file: the second is refused, unless the first was. Large batches
-// run on several threads, each input with its own two streams, printed in the order of the
-// inputs when all are done, so that the lines are those of a run one by one. An unexpected
-// failure starts no more inputs, and is raised after the lines of the inputs before it.
+// The cores this process may run on (as taskset or a container limits it).
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+// An output that already holds exactly these bytes, as a plain file of its own with the
+// permissions a written one gets, needs no writing: a batch run again over the same inputs
+// then costs a read of each output instead of a new file and a rename, the folder's
+// dearest operations. Any doubt (a link, another mode, a failed read) means writing it.
+bool alreadyHolds(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                (info.st_mode & 07777) == 0644 &&
+                static_cast<std::size_t>(info.st_size) == bytes.size();
+    std::string held(same ? bytes.size() + 1 : 0, '\0');
+    std::size_t done = 0;
+    while (same) {
+        const ssize_t got = ::read(fd, held.data() + done, held.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            same = got == 0 && done == bytes.size();
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+        same = done <= bytes.size();
+    }
+    ::close(fd);
+    return same && std::string_view(held.data(), done) == bytes;
+}
+
+// Runs `one(input, output, out, err, wasThere)` for each input, writing to the output named after
+// it in `dir`: a refused input is one line on `err`, and the others still run. Two inputs of one
+// name would write one file: the second is refused, unless the first was. Large batches run on
+// several threads, each input with its own two streams, printed in the order of the inputs when all
+// are done, so that the lines are those of a run one by one. An unexpected failure starts no more
+// inputs, and is raised after the lines of the inputs before it.
 template <typename One>
 int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out, std::ostream& err,
                       One one) {
@@ -248,6 +297,17 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
             groups[at->second].push_back(k);
         }
     }
+    // The outputs that are in the folder already, from one listing of it: a fresh folder
+    // then costs no look for each (a look waits on the folder while others create in it).
+    std::set<std::string> wasThere;
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator entry(dir, error);
+        for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+            wasThere.insert((std::filesystem::path(dir) / entry->path().filename()).string());
+        if (error)
+            wasThere.insert(outputs.begin(), outputs.end());  // any of them may be there
+    }
     std::vector<BatchOutcome> outcomes(inputs.size());
     // The first input in order that failed unexpectedly: no input after it is started.
     std::atomic<std::size_t> firstFailure{inputs.size()};
@@ -260,7 +320,7 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
                 throw FatalError(inputs[k] + ": not written: " + outputs[k] + " is the output of " +
                                  *written + " already");
             }
-            one(inputs[k], outputs[k], inputOut, inputErr);
+            one(inputs[k], outputs[k], inputOut, inputErr, wasThere.count(outputs[k]) != 0);
             written = &inputs[k];
         } catch (const FatalError& e) {
             inputErr << e.what() << "\n";
@@ -289,9 +349,8 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
             }
         }
     };
-    const unsigned threads = static_cast<unsigned>(
-        std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), BatchThreads,
-                               std::max<std::size_t>(1, inputs.size() / InputsPerThread)}));
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
+        {usableCores(), BatchThreads, std::max<std::size_t>(1, inputs.size() / InputsPerThread)}));
     if (threads <= 1) {
         for (const auto& group : groups)
             runGroup(group);
@@ -328,11 +387,25 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
     return status;
 }
 
-void convertOne(const std::string& input, const std::string& output, std::ostream& out,
-                std::ostream& err) {
+// Writes a batch's output, unless it holds these bytes already.
+// Writes a batch's output, unless it was in the folder and holds these bytes already.
+void writeOutput(const std::string& output, std::string_view bytes, bool wasThere) {
+    if (!wasThere || !alreadyHolds(output, bytes))
+        writeWholeFile(output, bytes);
+}
+
+// Converts the input and writes its output: through a batch's writeOutput when `wasThere` is
+// given, else whole.
+void convertInto(const std::string& input, const std::string& output, std::ostream& out,
+                 std::ostream& err, std::optional<bool> wasThere) {
     const ConvertedGame converted = convertSgfFile(input);
     printLines(err, warningLines(input, converted.game.warnings));
-    writeWholeFile(output, recordsToBytes(converted.records));
+    const std::string bytes = recordsToBytes(converted.records);
+    if (wasThere) {
+        writeOutput(output, bytes, *wasThere);
+    } else {
+        writeWholeFile(output, bytes);
+    }
     out << output << ": " << recordSummary(converted.records) << "\n";
 }
 
@@ -342,10 +415,14 @@ int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (!a.outputDir) {
-        convertOne(a.positional[0], *a.output, out, err);
+        convertInto(a.positional[0], *a.output, out, err, std::nullopt);
         return 0;
     }
-    return forEachIntoFolder(a, ".GAM", out, err, convertOne);
+    return forEachIntoFolder(a, ".GAM", out, err,
+                             [](const std::string& input, const std::string& output,
+                                std::ostream& inputOut, std::ostream& inputErr, bool wasThere) {
+                                 convertInto(input, output, inputOut, inputErr, wasThere);
+                             });
 }
 
 // "x.sgf was not imported", "x.sgf and the 2 files after it were not imported".
@@ -429,8 +506,10 @@ int exportCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     return forEachIntoFolder(a, ".sgf", out, err,
                              [](const std::string& input, const std::string& output,
-                                std::ostream& inputOut, std::ostream& inputErr) {
-                                 exportOne(input, output, inputOut, inputErr);
+                                std::ostream& inputOut, std::ostream& inputErr, bool wasThere) {
+                                 const ExportedGame exported = exportGameFile(input);
+                                 printLines(inputErr, exported.warnings);
+                                 writeOutput(output, exported.sgf, wasThere);
                                  inputOut << output << "\n";
                              });
 }
@@ -453,7 +532,7 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         for (const RecordFinding& f : check.findings)
             out << path << ": record " << f.record << ": " << f.message << "\n";
         if (check.findings.empty()) {
-            out << path << ": ok, " << check.records.size() << " records ("
+            out << path << ": ok, " << counted(check.records.size(), "record", "records") << " ("
                 << recordSummary(check.records) << ")\n";
         } else {
             status = 1;
@@ -462,9 +541,10 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-// A text of the list: as the file gives it, "-" when it gives none.
+// A text of the list: as the file gives it (its control bytes escaped, a tab among them, so
+// that a name neither commands the terminal nor adds a column), "-" when it gives none.
 std::string listed(const std::string& text) {
-    return text.empty() ? "-" : text;
+    return text.empty() ? "-" : escapeOutsideBytes(text);
 }
 
 int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -506,13 +586,17 @@ int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
                 }
                 const SgfGame& g = converted.game;
                 const std::string moves = std::to_string(g.moves.size());
+                const std::string file = escapeOutsideBytes(path);
                 if (a.tsv) {
-                    lines += path + "\t" + std::to_string(k + 1) + "\t" + g.playerBlack + "\t" +
-                             g.playerWhite + "\t" + g.date + "\t" + g.result + "\t" + moves + "\n";
+                    lines += file + "\t" + std::to_string(k + 1) + "\t" +
+                             escapeOutsideBytes(g.playerBlack) + "\t" +
+                             escapeOutsideBytes(g.playerWhite) + "\t" + escapeOutsideBytes(g.date) +
+                             "\t" + escapeOutsideBytes(g.result) + "\t" + moves + "\n";
                 } else {
-                    lines += path + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
+                    lines += file + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
                              " vs " + listed(g.playerWhite) + ", " + listed(g.date) + ", " +
-                             listed(g.result) + ", " + moves + " moves\n";
+                             listed(g.result) + ", " + counted(g.moves.size(), "move", "moves") +
+                             "\n";
                 }
             }
             out << lines;

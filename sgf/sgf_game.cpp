@@ -3,6 +3,8 @@
 
 #include <bitset>
 #include <charconv>
+#include <optional>
+#include <utility>
 
 #include "sgf/sgf_text.h"
 
@@ -25,8 +27,8 @@ std::string simpleText(std::string_view text) {
 }
 
 std::string textOf(const SgfNode& node, std::string_view name) {
-    const SgfProperty* property = node.find(name);
-    return property != nullptr ? simpleText(property->values.front()) : std::string();
+    const std::optional<SgfProperty> property = node.find(name);
+    return property ? simpleText(property->values().front()) : std::string();
 }
 
 std::optional<int> number(std::string_view text) {
@@ -50,50 +52,51 @@ struct PointRectangle {
 };
 
 PointRectangle rectangleOf(const SgfProperty& property, std::size_t k) {
-    const std::string& value = property.values[k];
+    const std::string_view value = property.values()[k];
     const auto colon = value.find(':');
-    const std::string_view first = std::string_view(value).substr(0, colon);
+    const std::string_view first = value.substr(0, colon);
     const std::string_view second =
-        colon == std::string::npos ? first : std::string_view(value).substr(colon + 1);
+        colon == std::string_view::npos ? first : value.substr(colon + 1);
     const auto a = sgfPoint(first);
     const auto b = sgfPoint(second);
     if (!a || !b) {
-        throw SgfError(property.valuePlaces[k],
-                       "bad coordinate \"" + shortened(value) + "\" in " + property.name);
+        throw SgfError(property.values().place(k), "bad coordinate \"" + shortened(value) +
+                                                       "\" in " + std::string(property.name()));
     }
     return {{std::min(a->column, b->column), std::min(a->row, b->row)},
             {std::max(a->column, b->column), std::max(a->row, b->row)}};
 }
 
 void readRoot(const SgfNode& root, SgfGame& game) {
-    if (const SgfProperty* gm = root.find("GM")) {
-        if (trimmed(gm->values.front()) != "1") {
-            throw SgfError(gm->valuePlaces.front(),
-                           "GM[" + shortened(gm->values.front()) + "] is not a game of Go (GM[1])");
+    if (const auto gm = root.find("GM")) {
+        if (trimmed(gm->values().front()) != "1") {
+            throw SgfError(gm->values().place(0), "GM[" + shortened(gm->values().front()) +
+                                                      "] is not a game of Go (GM[1])");
         }
     }
-    if (const SgfProperty* ff = root.find("FF")) {
-        const auto version = number(ff->values.front());
+    if (const auto ff = root.find("FF")) {
+        const auto version = number(ff->values().front());
         if (!version || *version < 1 || *version > 4) {
             game.warnings.push_back(
-                {ff->valuePlaces.front(),
-                 "unknown file format FF[" + shortened(ff->values.front()) + "]; read as FF[4]"});
+                {ff->values().place(0),
+                 "unknown file format FF[" + shortened(ff->values().front()) + "]; read as FF[4]"});
         }
     }
-    if (const SgfProperty* sz = root.find("SZ")) {
-        const std::string size = trimmed(sz->values.front());
+    if (const auto sz = root.find("SZ")) {
+        const std::string size = trimmed(sz->values().front());
         if (size != "19" && size != "19:19") {
-            throw SgfError(sz->valuePlaces.front(), "board size SZ[" + shortened(size) +
-                                                        "]: only 19 x 19 games can be stored");
+            throw SgfError(sz->values().place(0), "board size SZ[" + shortened(size) +
+                                                      "]: only 19 x 19 games can be stored");
         }
     }
     game.playerBlack = textOf(root, "PB");
     game.playerWhite = textOf(root, "PW");
     game.date = textOf(root, "DT");
     game.result = textOf(root, "RE");
-    if (const SgfProperty* own = root.find(KifubanProperty);
-        own != nullptr && own->values.size() == 4)
-        game.kifubanTexts.assign(own->values.begin(), own->values.end());
+    if (const auto own = root.find(KifubanProperty); own && own->values().size() == 4) {
+        for (const std::string_view text : own->values())
+            game.kifubanTexts.emplace_back(text);
+    }
 }
 
 // The place of byte `offset` of the text.
@@ -132,24 +135,25 @@ class Handicap {
     explicit Handicap(SgfGame& game) : game_(game) {}
 
     // The AB stones of a node before the first move, and its HA if it is the first.
-    void add(const SgfProperty* ab, const SgfProperty* ha) {
-        if (ha_ == nullptr)
+    void add(const std::optional<SgfProperty>& ab, const std::optional<SgfProperty>& ha) {
+        if (!ha_)
             ha_ = ha;
-        if (ab == nullptr)
+        if (!ab)
             return;
-        for (std::size_t k = 0; k < ab->values.size(); ++k) {
+        const SgfValues values = ab->values();
+        for (std::size_t k = 0; k < values.size(); ++k) {
             const PointRectangle rectangle = rectangleOf(*ab, k);
             if (placed_.all()) {
                 // Nothing left to place: a file that repeats a whole-board rectangle costs
                 // no time per point.
-                noteRepeats(rectangle.area(), ab->valuePlaces[k]);
+                noteRepeats(rectangle.area(), values.place(k));
                 continue;
             }
             for (int column = rectangle.from.column; column <= rectangle.to.column; ++column) {
                 for (int row = rectangle.from.row; row <= rectangle.to.row; ++row) {
                     const auto at = static_cast<std::size_t>((row - 1) * 19 + column - 1);
                     if (placed_[at]) {
-                        noteRepeats(1, ab->valuePlaces[k]);
+                        noteRepeats(1, values.place(k));
                         continue;
                     }
                     placed_[at] = true;
@@ -165,12 +169,12 @@ class Handicap {
                                    (repeats_ == 1 ? " point" : " points") +
                                    " more than once; each stone is placed once"});
         }
-        if (ha_ != nullptr) {
-            const auto stones = number(ha_->values.front());
+        if (ha_) {
+            const auto stones = number(ha_->values().front());
             if (stones && *stones >= 2 && game_.handicap.empty()) {
                 game_.warnings.push_back(
-                    {ha_->valuePlaces.front(),
-                     "HA[" + shortened(ha_->values.front()) +
+                    {ha_->values().place(0),
+                     "HA[" + shortened(ha_->values().front()) +
                          "] without AB stones: no handicap stones are placed"});
             }
         }
@@ -187,52 +191,52 @@ class Handicap {
     std::bitset<19 * 19> placed_;
     long repeats_ = 0;
     SgfPosition firstRepeat_;
-    const SgfProperty* ha_ = nullptr;
+    std::optional<SgfProperty> ha_;
 };
 
 // The properties of a node that make a game, found in one pass over its list: a node has
 // each name once.
 struct GameProperties {
-    const SgfProperty* black = nullptr;  // B
-    const SgfProperty* white = nullptr;  // W
-    const SgfProperty* addBlack = nullptr;
-    const SgfProperty* addWhite = nullptr;
-    const SgfProperty* addEmpty = nullptr;
-    const SgfProperty* handicap = nullptr;  // HA
+    std::optional<SgfProperty> black;  // B
+    std::optional<SgfProperty> white;  // W
+    std::optional<SgfProperty> addBlack;
+    std::optional<SgfProperty> addWhite;
+    std::optional<SgfProperty> addEmpty;
+    std::optional<SgfProperty> handicap;  // HA
 
     explicit GameProperties(const SgfNode& node) {
-        for (const SgfProperty& p : node.properties) {
-            const std::string& name = p.name;
+        for (const SgfProperty p : node.properties()) {
+            const std::string_view name = p.name();
             if (name.size() == 1) {
                 if (name[0] == 'B')
-                    black = &p;
+                    black = p;
                 else if (name[0] == 'W')
-                    white = &p;
+                    white = p;
             } else if (name.size() == 2 && name[0] == 'A') {
                 if (name[1] == 'B')
-                    addBlack = &p;
+                    addBlack = p;
                 else if (name[1] == 'W')
-                    addWhite = &p;
+                    addWhite = p;
                 else if (name[1] == 'E')
-                    addEmpty = &p;
+                    addEmpty = p;
             } else if (name.size() == 2 && name[0] == 'H' && name[1] == 'A') {
-                handicap = &p;
+                handicap = p;
             }
         }
     }
 };
 
 void refuseSetUp(const GameProperties& node, bool afterAMove) {
-    if (node.addWhite != nullptr) {
-        throw SgfError(node.addWhite->where,
+    if (node.addWhite) {
+        throw SgfError(node.addWhite->where(),
                        "AW (white points set up) cannot be stored in a game move file");
     }
-    if (node.addEmpty != nullptr) {
-        throw SgfError(node.addEmpty->where,
+    if (node.addEmpty) {
+        throw SgfError(node.addEmpty->where(),
                        "AE (empty points set up) cannot be stored in a game move file");
     }
-    if (afterAMove && node.addBlack != nullptr) {
-        throw SgfError(node.addBlack->where,
+    if (afterAMove && node.addBlack) {
+        throw SgfError(node.addBlack->where(),
                        "AB (black stones set up) after the first move cannot be stored in a "
                        "game move file");
     }
@@ -276,20 +280,19 @@ class Passes {
 
 // Whether the node holds a move (a pass included).
 bool readMove(const GameProperties& node, SgfGame& game, Passes& passes) {
-    const SgfProperty* black = node.black;
-    const SgfProperty* white = node.white;
-    if (black != nullptr && white != nullptr) {
-        throw SgfError(white->where, "a node with both a black and a white move");
+    if (node.black && node.white) {
+        throw SgfError(node.white->where(), "a node with both a black and a white move");
     }
-    const SgfProperty* move = black != nullptr ? black : white;
-    if (move == nullptr)
+    const std::optional<SgfProperty>& move = node.black ? node.black : node.white;
+    if (!move)
         return false;
-    const char colour = move == black ? 'B' : 'W';
-    if (move->values.size() > 1) {
-        throw SgfError(move->valuePlaces[1], "a move with more than one point");
+    const char colour = node.black ? 'B' : 'W';
+    const SgfValues values = move->values();
+    if (values.size() > 1) {
+        throw SgfError(values.place(1), "a move with more than one point");
     }
-    const std::string& value = move->values.front();
-    const SgfPosition where = move->valuePlaces.front();
+    const std::string_view value = values.front();
+    const SgfPosition where = values.place(0);
     const std::string_view point = trimmedView(value);
     if (point.empty() || point == "tt") {
         passes.add(colour, where);
@@ -319,49 +322,44 @@ std::string sgfCoordinate(BoardPoint point) {
     return {static_cast<char>('a' + point.column - 1), static_cast<char>('a' + point.row - 1)};
 }
 
-void readGameInformation(const SgfNode& root, SgfGame& game) {
-    readRoot(root, game);
-}
+namespace {
 
-SgfGame readSgfGame(std::string_view bytes) {
-    std::vector<std::string> notes;
-    DecodedSgfText text = decodeSgfBytes(bytes, notes);
-    SgfGame game = readSgfGameText(text.utf8, std::move(text.encoding));
-    std::vector<SgfWarning> warnings;
-    for (std::string& note : notes)
-        warnings.push_back({NoPlace, std::move(note)});
-    // The notes about the encoding come first, as they did when the text was read.
-    warnings.insert(warnings.end(), game.warnings.begin(), game.warnings.end());
-    game.warnings = std::move(warnings);
-    return game;
-}
-
-SgfGame readSgfGameText(std::string_view utf8, std::string encoding) {
+// The reading of a text in UTF-8, which the collection takes over.
+SgfGame readText(std::string&& utf8, std::string encoding) {
     SgfGame game;
     game.encoding = std::move(encoding);
-    SgfCollection collection = parseSgf(utf8);
-    refuseTreeWithoutNode(utf8);
-    for (SgfWarning& warning : collection.warnings)
-        game.warnings.push_back(std::move(warning));
+    const SgfCollection collection = parseSgf(std::move(utf8));
+    refuseTreeWithoutNode(collection.text());
+    for (const SgfWarning& warning : collection.warnings)
+        game.warnings.push_back(warning);
     if (collection.roots.size() > 1) {
-        game.warnings.push_back(
-            {collection.nodes[static_cast<std::size_t>(collection.roots[1])].where,
-             "the file holds " + std::to_string(collection.roots.size()) +
-                 " games; only the first is read"});
+        game.warnings.push_back({collection.node(collection.roots[1]).where(),
+                                 "the file holds " + std::to_string(collection.roots.size()) +
+                                     " games; only the first is read"});
     }
+    // The main line is walked without a list of its nodes (a file of empty nodes would need
+    // more for the list than for the nodes): once to count its moves, so that the list of
+    // moves is made its size at once, then to read them.
+    const SgfNode root = collection.node(collection.roots.front());
     bool variations = false;
-    const std::vector<const SgfNode*> line = mainLine(collection, 0, variations);
+    std::size_t moves = 0;
+    for (int at = root.index(); at >= 0; at = collection.node(at).firstChild()) {
+        const SgfNode node = collection.node(at);
+        variations = variations || node.branches();
+        if (node.find("B") || node.find("W"))
+            ++moves;
+    }
     if (variations) {
         game.warnings.push_back(
-            {line.front()->where, "the game has variations; the first is followed at every node"});
+            {root.where(), "the game has variations; the first is followed at every node"});
     }
-    readRoot(*line.front(), game);
-    game.moves.reserve(line.size());
+    game.moves.reserve(moves);
+    readRoot(root, game);
     Handicap handicap(game);
     Passes passes;
     bool moveSeen = false;
-    for (const SgfNode* node : line) {
-        const GameProperties properties(*node);
+    for (int at = root.index(); at >= 0; at = collection.node(at).firstChild()) {
+        const GameProperties properties(collection.node(at));
         refuseSetUp(properties, moveSeen);
         if (!moveSeen) {
             // Set-up in the node of the first move comes before it.
@@ -372,6 +370,46 @@ SgfGame readSgfGameText(std::string_view utf8, std::string encoding) {
     handicap.finish();
     passes.finish(game);
     return game;
+}
+
+// The reading of a decoded file: the notes about its encoding come first, as they did when
+// the text was read.
+SgfGame readDecoded(DecodedSgfText text, std::vector<std::string>& notes) {
+    SgfGame game = readText(std::move(text.utf8), std::move(text.encoding));
+    std::vector<SgfWarning> warnings;
+    for (std::string& note : notes)
+        warnings.push_back({NoPlace, std::move(note)});
+    warnings.insert(warnings.end(), game.warnings.begin(), game.warnings.end());
+    game.warnings = std::move(warnings);
+    return game;
+}
+
+}  // namespace
+
+void readGameInformation(const SgfNode& root, SgfGame& game) {
+    readRoot(root, game);
+}
+
+SgfGame readSgfGame(std::string_view bytes) {
+    if (!looksLikeSgf(bytes))
+        throw SgfError(NoPlace, "not an SGF file");
+    std::vector<std::string> notes;
+    return readDecoded(decodeSgfBytes(bytes, notes), notes);
+}
+
+SgfGame readSgfGame(std::string&& bytes) {
+    if (!looksLikeSgf(bytes))
+        throw SgfError(NoPlace, "not an SGF file");
+    std::vector<std::string> notes;
+    return readDecoded(decodeSgfBytes(std::move(bytes), notes), notes);
+}
+
+SgfGame readSgfGameText(std::string_view utf8, std::string encoding) {
+    return readText(std::string(utf8), std::move(encoding));
+}
+
+SgfGame readSgfGame(const char* bytes) {
+    return readSgfGame(std::string_view(bytes));
 }
 
 }  // namespace kifuban

@@ -43,6 +43,9 @@ struct SgfGame {
 // A collection that opens with a game tree holding no node of its own ("((;...))") is
 // refused too.
 SgfGame readSgfGame(std::string_view bytes);
+// The same, taking the bytes over where it can (UTF-8 text is read where it lies).
+SgfGame readSgfGame(std::string&& bytes);
+SgfGame readSgfGame(const char* bytes);
 // The same for a text already in UTF-8, read as `encoding` (kept in the game).
 SgfGame readSgfGameText(std::string_view utf8, std::string encoding);
 

@@ -66,9 +66,11 @@ enum class SgfTokenKind { Open, Close, Semicolon, Name, Value };
 struct SgfToken {
     SgfTokenKind kind = SgfTokenKind::Open;
     // The property name (capitals only), or the value with escapes resolved: a view into the
-    // text itself where that is the same, else into the tokenizer's buffer, valid until the
-    // next token.
+    // text itself where that is the same (offset says where), else into the tokenizer's
+    // buffer (copied), valid until the next token.
     std::string_view text;
+    std::size_t offset = 0;
+    bool copied = false;
     SgfPosition where;
 };
 
@@ -89,6 +91,8 @@ class Tokenizer {
             }
             token.where = where;
             token.text = {};
+            token.offset = scan_.offset();
+            token.copied = false;
             if (isSpace(c)) {
                 scan_.advance();
                 continue;
@@ -124,6 +128,7 @@ class Tokenizer {
             scan_.advance();
         if (scan_.done() || !isLetter(scan_.peek())) {
             token.text = scan_.since(start);
+            token.offset = start;
             return;
         }
         // A long name of an old format ("AddBlack"): its capitals only.
@@ -136,6 +141,7 @@ class Tokenizer {
         if (buffer_.empty())
             throw SgfError(token.where, "property name without capital letters");
         token.text = buffer_;
+        token.copied = true;
     }
 
     void readValue(SgfToken& token) {
@@ -144,6 +150,7 @@ class Tokenizer {
         while (!scan_.done() && scan_.peek() != '\\') {
             if (scan_.peek() == ']') {
                 token.text = scan_.since(start);
+                token.offset = start;
                 scan_.advance();
                 return;
             }
@@ -155,6 +162,7 @@ class Tokenizer {
             const char v = scan_.peek();
             if (v == ']') {
                 token.text = buffer_;
+                token.copied = true;
                 scan_.advance();
                 return;
             }
@@ -173,6 +181,11 @@ class Tokenizer {
         throw SgfError(token.where, "property value not closed: \"[\" without \"]\"");
     }
 
+  public:
+    // Game trees open at the place reached.
+    int depth() const { return depth_; }
+
+  private:
     Scanner scan_;
     std::string buffer_;  // a name or value that differs from its text
     int depth_ = 0;
@@ -180,10 +193,15 @@ class Tokenizer {
 
 }  // namespace
 
+using sgf_detail::NodeRecord;
+using sgf_detail::PropertyRecord;
+using sgf_detail::TextRef;
+using sgf_detail::ValueRecord;
+
 namespace {
 
 // Names are a letter or two: compared here byte by byte, not through a call to memcmp.
-bool sameName(const std::string& a, std::string_view b) {
+bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t k = 0; k < b.size(); ++k) {
@@ -193,131 +211,159 @@ bool sameName(const std::string& a, std::string_view b) {
     return true;
 }
 
-}  // namespace
-
-const SgfProperty* SgfNode::find(std::string_view name) const {
-    for (const SgfProperty& property : properties) {
-        if (sameName(property.name, name))
-            return &property;
-    }
-    return nullptr;
-}
-
-namespace {
-
 // The game information and set-up of a root node, a guess at most files' count.
 constexpr std::size_t RootProperties = 16;
 // A node with more properties than this finds them by name through a hash table rather than
 // by walking its list; a real node has a handful.
-constexpr int ListedProperties = 8;
+constexpr std::uint32_t ListedProperties = 8;
+// Properties that a node gains after its first child, and values that a property gains after
+// a later property of its node, are kept aside while reading and sorted in at the end; their
+// numbers have this bit set.
+constexpr std::uint32_t LateBit = std::uint32_t{1} << 31;
+// Offsets and lengths are kept in 31 bits.
+constexpr std::size_t LargestText = (std::size_t{1} << 31) - 1;
 
-// Items (values, properties, child links) gathered into one table by their owners (property,
-// node, parent), for the owners' spans to point into; `firsts` gets where each owner's items
-// begin, and one more entry for the end. Each owner's items keep the order of the text.
-template <typename Item>
-std::vector<Item> groupedByOwner(std::vector<Item>& items, const std::vector<int>& owners,
-                                 std::size_t ownerCount, std::vector<std::size_t>& firsts) {
-    firsts.assign(ownerCount + 1, 0);
-    for (int owner : owners)
-        ++firsts[static_cast<std::size_t>(owner) + 1];
-    for (std::size_t k = 1; k <= ownerCount; ++k)
-        firsts[k] += firsts[k - 1];
-    // Mostly they are in order already: a node gains properties after its children only
-    // where a variation closes before them, and a game without variations is one chain.
-    if (std::is_sorted(owners.begin(), owners.end()))
-        return std::move(items);
-    std::vector<std::size_t> next(firsts.begin(), firsts.end() - 1);
-    std::vector<Item> grouped(items.size());
-    for (std::size_t k = 0; k < items.size(); ++k)
-        grouped[next[static_cast<std::size_t>(owners[k])]++] = std::move(items[k]);
-    return grouped;
+std::uint32_t small(std::size_t n) {
+    return static_cast<std::uint32_t>(n);
 }
 
-// The span of owner k's items in a table grouped by groupedByOwner.
-template <typename Item>
-std::span<const Item> itemsOf(const std::vector<Item>& table,
-                              const std::vector<std::size_t>& firsts, std::size_t k) {
-    return std::span<const Item>(table).subspan(firsts[k], firsts[k + 1] - firsts[k]);
+std::uint64_t nameKey(std::uint32_t node, std::string_view name) {
+    std::uint32_t h = 2166136261U;  // FNV-1a
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619U;
+    return (std::uint64_t{node} << 32) | h;
 }
 
-// A property by its node and name, for nodes with many properties.
-struct PropertyKey {
-    int node;
-    std::string name;
-    bool operator==(const PropertyKey&) const = default;
-};
-struct PropertyKeyHash {
-    std::size_t operator()(const PropertyKey& key) const {
-        const std::size_t h = std::hash<std::string>{}(key.name);
-        return h ^ (static_cast<std::size_t>(key.node) + 0x9E3779B9U + (h << 6) + (h >> 2));
+// Counts the nodes and values of the text, skipping what the tokenizer skips (text outside
+// the games, the insides of values), so that the tables are made their exact size at once.
+void countTokens(std::string_view text, std::size_t& nodes, std::size_t& values) {
+    nodes = 0;
+    values = 0;
+    long depth = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (depth == 0) {
+            depth += c == '(';
+            continue;
+        }
+        if (c == '[') {
+            ++values;
+            for (++i; i < n && text[i] != ']'; ++i)
+                i += text[i] == '\\';
+        } else {
+            nodes += c == ';';
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        }
     }
-};
+}
 
-// Builds a collection from the tokens as they come. While reading, properties and child
-// links go into flat lists with their owner node, since a node can still gain properties after
-// a variation below it has closed; finish() groups them by owner into the collection's tables.
-class TreeBuilder {
+}  // namespace
+
+// Builds a collection from the tokens as they come, straight into its tables. Nodes come in
+// the order of the text, which is the order of a walk down the tree: a node's first child is
+// the node after it, and its subtree ends where the next node that is not its descendant
+// begins. The nodes whose subtree is still open form the path from the root to the current
+// node, kept as runs of consecutive nodes, so that a long game costs one run.
+class SgfTreeBuilder {
   public:
-    explicit TreeBuilder(std::string_view text) { reserveFor(text); }
+    // The whole reading: the collection with the text it keeps.
+    static SgfCollection read(std::string&& text, bool rootsOnly);
 
-    void add(const SgfToken& token) {
+    SgfTreeBuilder(SgfCollection& collection, bool rootsOnly)
+        : c_(collection), rootsOnly_(rootsOnly) {
+        if (c_.text_.size() > LargestText)
+            throw SgfError({1, 1}, "the text is too large to read");
+        if (!rootsOnly_) {
+            std::size_t nodes = 0;
+            std::size_t values = 0;
+            countTokens(c_.text_, nodes, values);
+            c_.nodes_.reserve(nodes);
+            c_.values_.reserve(values);
+            c_.properties_.reserve(std::min(nodes + RootProperties, values));
+        }
+    }
+
+    // Whether the token is kept: in roots-only reading, everything after a game's root node
+    // up to the end of its tree is not.
+    void add(const SgfToken& token, const Tokenizer& tokenizer) {
+        if (skipping_) {
+            if (tokenizer.depth() == 0) {
+                skipping_ = false;
+                open_.clear();
+                current_ = -1;
+                property_ = None;
+            }
+            return;
+        }
         switch (token.kind) {
             case SgfTokenKind::Open:
+                if (rootsOnly_ && current_ >= 0) {
+                    skipping_ = true;
+                    return;
+                }
                 openTree(token.where);
                 break;
             case SgfTokenKind::Close:
                 closeTree();
                 break;
             case SgfTokenKind::Semicolon:
-                startNode(token.where);
+                if (rootsOnly_ && current_ >= 0) {
+                    skipping_ = tokenizer.depth() > 0;
+                    return;
+                }
+                startNode(token.offset);
                 break;
             case SgfTokenKind::Name:
-                nameProperty(token.text, token.where);
+                nameProperty(token);
                 break;
             case SgfTokenKind::Value:
-                addValue(token.text, token.where);
+                addValue(token);
                 break;
         }
     }
 
-    SgfCollection finish() {
-        groupTables();
-        for (const SgfProperty& p : collection_.propertyTable) {
-            if (p.values.empty())
-                throw SgfError(p.where, "property " + shortened(p.name) + " without a value");
+    void finish() {
+        closePath(-1, c_.nodes_.size());
+        if (!late_.empty() || !lateValues_.empty())
+            sortInLate();
+        for (std::size_t p = 0; p < c_.properties_.size(); ++p) {
+            if (c_.valuesEnd(p) == c_.properties_[p].firstValue) {
+                throw SgfError(
+                    c_.properties_[p].where,
+                    "property " + shortened(c_.view(c_.properties_[p].name)) + " without a value");
+            }
         }
         if (!open_.empty()) {
-            collection_.warnings.push_back(
+            c_.warnings.push_back(
                 {lastOpen_, "the file ends before this game tree is closed with \")\""});
         }
-        if (collection_.roots.empty())
+        if (c_.roots.empty())
             throw SgfError({1, 1}, "no game in the file: no \"(;\" found");
-        return std::move(collection_);
     }
 
   private:
-    // Room for every node from the start (each starts with a ";"), and for as many properties
-    // and values as there are "[": reading a game grows no table, and text without values
-    // reserves nothing for them.
-    void reserveFor(std::string_view text) {
-        std::size_t semicolons = 0;
-        std::size_t brackets = 0;
-        for (char c : text) {
-            semicolons += c == ';';
-            brackets += c == '[';
-        }
-        const std::size_t properties = std::min(semicolons + RootProperties, brackets);
-        collection_.nodes.reserve(semicolons);
-        nodeState_.reserve(semicolons);
-        childLinks_.reserve(semicolons);
-        childParents_.reserve(semicolons);
-        properties_.reserve(properties);
-        propertyNode_.reserve(properties);
-        previousInNode_.reserve(properties);
-        values_.reserve(brackets);
-        valuePlaces_.reserve(brackets);
-        valueProperty_.reserve(brackets);
-    }
+    static constexpr std::uint32_t None = ~std::uint32_t{0};
+
+    // A property kept aside: its node and the one before it there.
+    struct LateProperty {
+        PropertyRecord record;
+        std::uint32_t node;
+        std::uint32_t previousInNode;  // a late number, or None
+    };
+    struct LateValue {
+        std::uint32_t property;  // in-place number, or late number with LateBit
+        ValueRecord value;
+    };
+    // The late properties of one node.
+    struct LateList {
+        std::uint32_t last = None;
+        std::uint32_t count = 0;
+    };
+    struct Run {
+        std::size_t first;
+        std::size_t last;
+    };
 
     void openTree(SgfPosition where) {
         if (open_.empty()) {
@@ -325,147 +371,349 @@ class TreeBuilder {
             lastOpen_ = where;
         }
         open_.push_back(current_);
-        property_ = -1;
+        property_ = None;
     }
 
     void closeTree() {
         current_ = open_.back();
         open_.pop_back();
-        property_ = -1;
+        property_ = None;
     }
 
-    void startNode(SgfPosition where) {
-        const int parent = current_;
-        current_ = static_cast<int>(collection_.nodes.size());
-        SgfNode node;
-        node.where = where;
-        node.parent = parent;
-        collection_.nodes.push_back(node);
-        nodeState_.push_back({});
-        if (parent < 0) {
-            collection_.roots.push_back(current_);
-        } else {
-            childLinks_.push_back(current_);
-            childParents_.push_back(parent);
+    // Closes the subtrees of the nodes on the path below `parent` (all of them for -1): they
+    // end at `end`.
+    void closePath(long parent, std::size_t end) {
+        while (!path_.empty()) {
+            Run& top = path_.back();
+            const bool inTop = parent >= 0 && static_cast<std::size_t>(parent) >= top.first &&
+                               static_cast<std::size_t>(parent) <= top.last;
+            const std::size_t from = inTop ? static_cast<std::size_t>(parent) + 1 : top.first;
+            for (std::size_t k = from; k <= top.last; ++k)
+                c_.nodes_[k].end = small(end);
+            if (inTop) {
+                top.last = static_cast<std::size_t>(parent);
+                return;
+            }
+            path_.pop_back();
         }
-        property_ = -1;
+    }
+
+    void startNode(std::size_t offset) {
+        const long parent = current_;
+        const std::size_t n = c_.nodes_.size();
+        closePath(parent, n);
+        if (!path_.empty() && parent >= 0 &&
+            path_.back().last == static_cast<std::size_t>(parent) &&
+            static_cast<std::size_t>(parent) + 1 == n) {
+            path_.back().last = n;
+        } else {
+            path_.push_back({n, n});
+        }
+        c_.nodes_.push_back({small(offset), small(c_.properties_.size()), 0});
+        if (parent < 0)
+            c_.roots.push_back(static_cast<int>(n));
+        current_ = static_cast<long>(n);
+        property_ = None;
+    }
+
+    TextRef keep(const SgfToken& token) {
+        if (!token.copied)
+            return {small(token.offset), small(token.text.size())};
+        const TextRef ref{small(c_.buffer_.size()), small(token.text.size()) | TextRef::InBuffer};
+        c_.buffer_.append(token.text);
+        return ref;
+    }
+
+    const PropertyRecord& record(std::uint32_t property) const {
+        return (property & LateBit) != 0 ? late_[property & ~LateBit].record
+                                         : c_.properties_[property];
+    }
+
+    bool currentIsNewest() const {
+        return static_cast<std::size_t>(current_) + 1 == c_.nodes_.size();
+    }
+    std::uint32_t inPlaceCount() const {
+        const auto node = static_cast<std::size_t>(current_);
+        const std::uint32_t end =
+            currentIsNewest() ? small(c_.properties_.size()) : c_.nodes_[node + 1].firstProperty;
+        return end - c_.nodes_[node].firstProperty;
+    }
+    LateList lateList() const {
+        if (lateLists_.empty())
+            return {};
+        const auto found = lateLists_.find(small(static_cast<std::size_t>(current_)));
+        return found == lateLists_.end() ? LateList{} : found->second;
+    }
+
+    // The current node's property of that name, or None.
+    std::uint32_t findProperty(std::string_view name) const {
+        const auto node = small(static_cast<std::size_t>(current_));
+        const std::uint32_t inPlace = inPlaceCount();
+        const LateList late = lateList();
+        if (inPlace + late.count > ListedProperties) {
+            const auto [from, to] = byName_.equal_range(nameKey(node, name));
+            for (auto it = from; it != to; ++it) {
+                if (sameName(c_.view(record(it->second).name), name))
+                    return it->second;
+            }
+            return None;
+        }
+        const std::uint32_t first = c_.nodes_[node].firstProperty;
+        for (std::uint32_t p = first; p < first + inPlace; ++p) {
+            if (sameName(c_.view(c_.properties_[p].name), name))
+                return p;
+        }
+        for (std::uint32_t p = late.last; p != None; p = late_[p].previousInNode) {
+            if (sameName(c_.view(late_[p].record.name), name))
+                return p | LateBit;
+        }
+        return None;
     }
 
     // A name starts a property of the current node, or goes on with the one of that name
     // that the node already has ("B[aa]C[x]B[bb]" gives B two values).
-    void nameProperty(std::string_view name, SgfPosition where) {
+    void nameProperty(const SgfToken& token) {
         if (current_ < 0) {
-            throw SgfError(where,
-                           "property " + shortened(name) + " outside a node (no \";\" before it)");
+            throw SgfError(token.where, "property " + shortened(token.text) +
+                                            " outside a node (no \";\" before it)");
         }
-        property_ = findProperty(name);
-        if (property_ >= 0)
+        property_ = findProperty(token.text);
+        if (property_ != None)
             return;
-        NodeState& node = nodeState_[static_cast<std::size_t>(current_)];
-        property_ = static_cast<int>(properties_.size());
-        SgfProperty& added = properties_.emplace_back();
-        added.name.assign(name);
-        added.where = where;
-        propertyNode_.push_back(current_);
-        previousInNode_.push_back(node.lastProperty);
-        node.lastProperty = property_;
-        if (++node.propertyCount == ListedProperties + 1) {
-            for (int p = property_; p >= 0; p = previousInNode_[static_cast<std::size_t>(p)]) {
-                const std::string& listed = properties_[static_cast<std::size_t>(p)].name;
-                byName_.emplace(PropertyKey{current_, listed}, p);
+        const auto node = small(static_cast<std::size_t>(current_));
+        const std::uint32_t countBefore = inPlaceCount() + lateList().count;
+        const PropertyRecord added{keep(token), 0, token.where};
+        if (currentIsNewest()) {
+            property_ = small(c_.properties_.size());
+            c_.properties_.push_back(added);
+            c_.properties_.back().firstValue = small(c_.values_.size());
+        } else {
+            // The node has children already: the property is sorted in at the end.
+            LateList& list = lateLists_[node];
+            property_ = small(late_.size()) | LateBit;
+            late_.push_back({added, node, list.last});
+            list.last = property_ & ~LateBit;
+            ++list.count;
+        }
+        if (countBefore + 1 == ListedProperties + 1) {
+            // From now on by name: every property of the node goes into the table.
+            const std::uint32_t first = c_.nodes_[node].firstProperty;
+            const std::uint32_t inPlace = inPlaceCount();
+            for (std::uint32_t p = first; p < first + inPlace; ++p)
+                byName_.emplace(nameKey(node, c_.view(c_.properties_[p].name)), p);
+            for (std::uint32_t p = lateList().last; p != None; p = late_[p].previousInNode)
+                byName_.emplace(nameKey(node, c_.view(late_[p].record.name)), p | LateBit);
+        } else if (countBefore + 1 > ListedProperties + 1) {
+            byName_.emplace(nameKey(node, token.text), property_);
+        }
+    }
+
+    void addValue(const SgfToken& token) {
+        if (property_ == None)
+            throw SgfError(token.where, "property value without a property name");
+        const ValueRecord value{keep(token), token.where};
+        if (property_ + 1 == c_.properties_.size()) {
+            c_.values_.push_back(value);  // the newest property's: in place
+        } else {
+            lateValues_.push_back({property_, value});
+        }
+    }
+
+    // Sorts the properties and values kept aside into the tables: each node's own first,
+    // then its late ones; each property's values in place first, then its late ones, all in
+    // the order of the text.
+    void sortInLate() {
+        std::vector<std::uint32_t> lateOrder(late_.size());
+        for (std::uint32_t k = 0; k < lateOrder.size(); ++k)
+            lateOrder[k] = k;
+        std::stable_sort(lateOrder.begin(), lateOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return late_[a].node < late_[b].node;
+        });
+        std::stable_sort(
+            lateValues_.begin(), lateValues_.end(),
+            [](const LateValue& a, const LateValue& b) { return a.property < b.property; });
+        std::vector<PropertyRecord> properties;
+        std::vector<ValueRecord> values;
+        properties.reserve(c_.properties_.size() + late_.size());
+        values.reserve(c_.values_.size() + lateValues_.size());
+        auto lateValueOf = [&](std::uint32_t property) {
+            return std::lower_bound(
+                lateValues_.begin(), lateValues_.end(), property,
+                [](const LateValue& v, std::uint32_t p) { return v.property < p; });
+        };
+        auto emit = [&](const PropertyRecord& p, std::uint32_t number, std::uint32_t inPlaceEnd) {
+            properties.push_back(p);
+            properties.back().firstValue = small(values.size());
+            if ((number & LateBit) == 0) {
+                values.insert(values.end(),
+                              c_.values_.begin() + static_cast<std::ptrdiff_t>(p.firstValue),
+                              c_.values_.begin() + static_cast<std::ptrdiff_t>(inPlaceEnd));
             }
-        } else if (node.propertyCount > ListedProperties + 1) {
-            byName_.emplace(PropertyKey{current_, std::string(name)}, property_);
+            for (auto v = lateValueOf(number); v != lateValues_.end() && v->property == number; ++v)
+                values.push_back(v->value);
+        };
+        std::size_t nextLate = 0;
+        for (std::size_t n = 0; n < c_.nodes_.size(); ++n) {
+            const std::uint32_t first = c_.nodes_[n].firstProperty;
+            const std::uint32_t end = c_.propertiesEnd(n);
+            c_.nodes_[n].firstProperty = small(properties.size());
+            for (std::uint32_t p = first; p < end; ++p)
+                emit(c_.properties_[p], p, c_.valuesEnd(p));
+            for (; nextLate < lateOrder.size() && late_[lateOrder[nextLate]].node == n; ++nextLate)
+                emit(late_[lateOrder[nextLate]].record, lateOrder[nextLate] | LateBit, 0);
         }
+        c_.properties_ = std::move(properties);
+        c_.values_ = std::move(values);
     }
 
-    // The current node's property of that name, or -1.
-    int findProperty(std::string_view name) {
-        const NodeState& node = nodeState_[static_cast<std::size_t>(current_)];
-        if (node.propertyCount > ListedProperties) {
-            const auto found = byName_.find(PropertyKey{current_, std::string(name)});
-            return found == byName_.end() ? -1 : found->second;
-        }
-        int p = node.lastProperty;
-        while (p >= 0 && !sameName(properties_[static_cast<std::size_t>(p)].name, name))
-            p = previousInNode_[static_cast<std::size_t>(p)];
-        return p;
-    }
-
-    void addValue(std::string_view value, SgfPosition where) {
-        if (property_ < 0)
-            throw SgfError(where, "property value without a property name");
-        values_.emplace_back(value);
-        valuePlaces_.push_back(where);
-        valueProperty_.push_back(property_);
-    }
-
-    // The values first, while the properties still have the numbers that the values name.
-    void groupTables() {
-        SgfCollection& c = collection_;
-        std::vector<std::size_t> firsts;
-        c.valueTable = groupedByOwner(values_, valueProperty_, properties_.size(), firsts);
-        c.valuePlaceTable =
-            groupedByOwner(valuePlaces_, valueProperty_, properties_.size(), firsts);
-        for (std::size_t p = 0; p < properties_.size(); ++p) {
-            properties_[p].values = itemsOf(c.valueTable, firsts, p);
-            properties_[p].valuePlaces = itemsOf(c.valuePlaceTable, firsts, p);
-        }
-        c.propertyTable = groupedByOwner(properties_, propertyNode_, c.nodes.size(), firsts);
-        for (std::size_t n = 0; n < c.nodes.size(); ++n)
-            c.nodes[n].properties = itemsOf(c.propertyTable, firsts, n);
-        c.childTable = groupedByOwner(childLinks_, childParents_, c.nodes.size(), firsts);
-        for (std::size_t n = 0; n < c.nodes.size(); ++n)
-            c.nodes[n].children = itemsOf(c.childTable, firsts, n);
-    }
-
-    struct NodeState {
-        int lastProperty = -1;  // the node's latest property, or -1
-        int propertyCount = 0;
-    };
-
-    SgfCollection collection_;
-    std::vector<NodeState> nodeState_;  // by node
-    std::vector<SgfProperty> properties_;
-    std::vector<int> propertyNode_;    // the owner of each property
-    std::vector<int> previousInNode_;  // the owner's property before it, or -1
-    std::unordered_map<PropertyKey, int, PropertyKeyHash> byName_;
-    std::vector<int> childLinks_;      // the nodes that have a parent, in order
-    std::vector<int> childParents_;    // their parents
-    std::vector<std::string> values_;  // every value, with its place and its property
-    std::vector<SgfPosition> valuePlaces_;
-    std::vector<int> valueProperty_;
-    std::vector<int> open_;  // for each "(" not yet closed: the node its tree hangs from
-    int current_ = -1;       // the node that properties go to; -1 before a tree's first node
-    int property_ = -1;      // the property that values go to
+    SgfCollection& c_;
+    bool rootsOnly_;
+    bool skipping_ = false;
+    std::vector<Run> path_;
+    std::vector<long> open_;  // for each "(" not yet closed: the node its tree hangs from
+    long current_ = -1;       // the node that properties go to; -1 before a tree's first node
+    std::uint32_t property_ = None;  // the property that values go to
     SgfPosition lastOpen_;
+    std::vector<LateProperty> late_;
+    std::vector<LateValue> lateValues_;
+    std::unordered_map<std::uint32_t, LateList> lateLists_;  // by node
+    std::unordered_multimap<std::uint64_t, std::uint32_t> byName_;
 };
+
+SgfCollection SgfTreeBuilder::read(std::string&& text, bool rootsOnly) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw SgfError({1, 1}, "empty file: no game");
+    SgfCollection collection;
+    collection.text_ = std::move(text);
+    SgfTreeBuilder builder(collection, rootsOnly);
+    Tokenizer tokenizer(collection.text_);
+    SgfToken token;
+    while (tokenizer.next(token))
+        builder.add(token, tokenizer);
+    builder.finish();
+    return collection;
+}
+
+namespace {
+
+SgfCollection parse(std::string&& text, bool rootsOnly) {
+    return SgfTreeBuilder::read(std::move(text), rootsOnly);
+}
 
 }  // namespace
 
-SgfCollection parseSgf(std::string_view text) {
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        throw SgfError({1, 1}, "empty file: no game");
-    TreeBuilder builder(text);
-    Tokenizer tokenizer(text);
-    SgfToken token;
-    while (tokenizer.next(token))
-        builder.add(token);
-    return builder.finish();
+bool looksLikeSgf(std::string_view bytes) {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t open = bytes.find('('); open != std::string_view::npos;
+         open = bytes.find('(', open + 1)) {
+        const std::size_t next = bytes.find_first_not_of(" \t\r\n\v\f", open + 1);
+        if (next != std::string_view::npos && bytes[next] == ';') {
+            start = open;
+            break;
+        }
+    }
+    const std::string_view before = bytes.substr(0, start);
+    for (const char c : before) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool blankOrLineEnd = u >= 0x09 && u <= 0x0D;
+        if (u < 0x20 && !blankOrLineEnd)
+            return false;
+    }
+    return true;
 }
 
-std::vector<const SgfNode*> mainLine(const SgfCollection& collection, std::size_t game,
-                                     bool& hadVariations) {
+SgfCollection parseSgf(std::string&& text) {
+    return parse(std::move(text), false);
+}
+SgfCollection parseSgf(std::string_view text) {
+    return parse(std::string(text), false);
+}
+SgfCollection parseSgf(const char* text) {
+    return parse(std::string(text), false);
+}
+SgfCollection parseSgfRoots(std::string&& text) {
+    return parse(std::move(text), true);
+}
+SgfCollection parseSgfRoots(std::string_view text) {
+    return parse(std::string(text), true);
+}
+SgfCollection parseSgfRoots(const char* text) {
+    return parse(std::string(text), true);
+}
+
+std::string_view SgfValues::operator[](std::size_t k) const {
+    return collection_->view(collection_->values_[first_ + k].text);
+}
+
+SgfPosition SgfValues::place(std::size_t k) const {
+    return collection_->values_[first_ + k].where;
+}
+
+std::string_view SgfProperty::name() const {
+    return collection_->view(collection_->properties_[index_].name);
+}
+
+SgfValues SgfProperty::values() const {
+    return {*collection_, collection_->properties_[index_].firstValue,
+            collection_->valuesEnd(index_)};
+}
+
+SgfPosition SgfProperty::where() const {
+    return collection_->properties_[index_].where;
+}
+
+SgfProperties SgfNode::properties() const {
+    const auto n = static_cast<std::size_t>(index_);
+    return {*collection_, collection_->nodes_[n].firstProperty, collection_->propertiesEnd(n)};
+}
+
+std::optional<SgfProperty> SgfNode::find(std::string_view name) const {
+    for (const SgfProperty property : properties()) {
+        if (sameName(property.name(), name))
+            return property;
+    }
+    return std::nullopt;
+}
+
+int SgfNode::firstChild() const {
+    const auto n = static_cast<std::size_t>(index_);
+    return collection_->nodes_[n].end > n + 1 ? index_ + 1 : -1;
+}
+
+bool SgfNode::branches() const {
+    const auto n = static_cast<std::size_t>(index_);
+    const std::uint32_t end = collection_->nodes_[n].end;
+    return end > n + 1 && collection_->nodes_[n + 1].end < end;
+}
+
+std::vector<int> SgfNode::children() const {
+    std::vector<int> children;
+    const std::uint32_t end = collection_->nodes_[static_cast<std::size_t>(index_)].end;
+    for (auto child = small(static_cast<std::size_t>(index_) + 1); child < end;
+         child = collection_->nodes_[child].end)
+        children.push_back(static_cast<int>(child));
+    return children;
+}
+
+SgfPosition SgfNode::where() const {
+    return collection_->positionAt(collection_->nodes_[static_cast<std::size_t>(index_)].offset);
+}
+
+SgfPosition SgfCollection::positionAt(std::size_t offset) const {
+    Scanner scan(text_);
+    while (!scan.done() && scan.offset() < offset)
+        scan.advance();
+    return scan.where();
+}
+
+std::vector<int> mainLine(const SgfCollection& collection, std::size_t game, bool& hadVariations) {
     hadVariations = false;
-    std::vector<const SgfNode*> line;
-    int at = collection.roots.at(game);
-    line.reserve(collection.nodes.size() - static_cast<std::size_t>(at));
-    while (at >= 0) {
-        const SgfNode& node = collection.nodes[static_cast<std::size_t>(at)];
-        line.push_back(&node);
-        if (node.children.size() > 1)
-            hadVariations = true;
-        at = node.children.empty() ? -1 : node.children.front();
+    std::vector<int> line;
+    for (int at = collection.roots.at(game); at >= 0;) {
+        const SgfNode node = collection.node(at);
+        line.push_back(at);
+        hadVariations = hadVariations || node.branches();
+        at = node.firstChild();
     }
     return line;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/outside_text.h"
 
 namespace kifuban {
 
@@ -254,13 +255,19 @@ std::string iconvNameForCharset(std::string_view caValue) {
     return std::string(caValue);
 }
 
-DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& warnings) {
+namespace {
+
+// The decoding of raw, which is *owned's bytes when owned is given: a text that stays as it
+// is then takes them over instead of copying them.
+DecodedSgfText decode(std::string_view raw, std::string* owned,
+                      std::vector<std::string>& warnings) {
+    const auto asItIs = [&] { return owned != nullptr ? std::move(*owned) : std::string(raw); };
     const std::string ca = findCharsetProperty(raw);
     if (!ca.empty()) {
         const std::string name = iconvNameForCharset(ca);
         if (name == "UTF-8") {
             if (isValidUtf8(raw))
-                return {std::string(raw), name, false};
+                return {asItIs(), name, false};
             warnings.push_back("CA[" + shortened(ca) +
                                "] does not fit the file's bytes; guessing the encoding");
         } else {
@@ -277,7 +284,7 @@ DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& wa
         }
     }
     if (isValidUtf8(raw))  // plain ASCII included
-        return {std::string(raw), "UTF-8", true};
+        return {asItIs(), "UTF-8", true};
 
     std::optional<DecodedSgfText> best;
     std::size_t bestPenalty = 0;
@@ -296,7 +303,18 @@ DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& wa
     // Latin-1 decodes every byte string, so there is always a reading.
     if (ca.empty())
         warnings.push_back("no CA[] property: text read as " + best->encoding);
-    return *best;
+    return std::move(*best);
+}
+
+}  // namespace
+
+DecodedSgfText decodeSgfBytes(std::string_view raw, std::vector<std::string>& warnings) {
+    return decode(raw, nullptr, warnings);
+}
+
+DecodedSgfText decodeSgfBytes(std::string&& raw, std::vector<std::string>& warnings) {
+    const std::string_view bytes = raw;
+    return decode(bytes, &raw, warnings);
 }
 
 std::string utf8ToCp437(std::string_view utf8) {
@@ -339,11 +357,15 @@ std::string trimmed(std::string_view text) {
 std::string shortened(std::string_view text) {
     constexpr std::size_t Shown = 24;
     if (text.size() <= Shown)
-        return std::string(text);
+        return escapeOutsideBytes(text);
     std::size_t cut = Shown;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
-    return std::string(text.substr(0, cut)) + "...";
+    return escapeOutsideBytes(text.substr(0, cut)) + "...";
+}
+
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::string describeByte(char c) {

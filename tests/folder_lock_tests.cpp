@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,12 +14,14 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "platform/file_faults.h"
 #include "platform/games_folder.h"
 #include "platform/headless/headless_tones.h"
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/record_files.h"
 #include "platform/screen.h"
+#include "platform/stop.h"
 #include "recorder/recorder.h"
 #include "records/game_file.h"
 #include "records/user_index.h"
@@ -94,6 +97,54 @@ TEST(FolderLockRecorder, ASecondWindowRefusesToRecordAndChangesNothing) {
     EXPECT_EQ(after, unchanged);
 }
 
+// A folder that refuses even the lock's file (a read-only mount, a share without the right
+// to write) holds games that replay: choice 3 says in one line that nothing can be recorded
+// there, with the buzz, and goes back; the folder stays as it was. Another failure to make
+// the lock file is no refusal to write, and still stops the program.
+TEST(FolderLockRecorder, AFolderThatRefusesTheLockFileSaysSoAndChangesNothing) {
+    for (const int refusal : {EROFS, EACCES, EPERM}) {
+        SCOPED_TRACE(refusal);
+        TempDir games;
+        addUserGame(games, "Old", "Game", "1999", "W", {"B0101", "9    "});
+        const auto before = folderBytes(games.path());
+        FileFaultHook hook;
+        hook.failAt = 1;
+        hook.error = refusal;
+        hook.onlyOperation = FileOperation::Open;
+        hook.onlyFile = GamesFolderLockName;
+        installFileFaultHook(&hook);
+        ScreenRun run = record(games, "x" + noHandicap() + "<ENTER>9");
+        installFileFaultHook(nullptr);
+        EXPECT_EQ(hook.failedFile, GamesFolderLockName);
+        const Screen& s = run.screen();
+        EXPECT_EQ(s.mode(), VideoMode::Text80);
+        EXPECT_EQ(cellText(s, 8, 12, 60),
+                  "The games folder cannot be written: no game can be recorded.");
+        EXPECT_EQ(run.cues(), (std::vector<std::string>{"Reject", "Leave"}));
+        EXPECT_EQ(folderBytes(games.path()), before);
+    }
+    // An input/output error is no refusal to write: it stops the program as before.
+    TempDir games;
+    FileFaultHook hook;
+    hook.failAt = 1;
+    hook.error = EIO;
+    hook.onlyOperation = FileOperation::Open;
+    hook.onlyFile = GamesFolderLockName;
+    installFileFaultHook(&hook);
+    bool takenForReadOnly = false;
+    std::string stopped;
+    try {
+        (void)record(games, "x" + noHandicap() + "<ENTER>9");
+    } catch (const FolderNotWritable&) {
+        takenForReadOnly = true;
+    } catch (const FatalError& e) {
+        stopped = e.what();
+    }
+    installFileFaultHook(nullptr);
+    EXPECT_FALSE(takenForReadOnly);
+    EXPECT_EQ(stopped, "KIFUBAN.LCK: cannot open: Input/output error");
+}
+
 // A keyboard that runs a task when the recording asks for its nth key: another program
 // writing into the folder while the details form or move entry is open.
 class KeyboardWithAnInterruption : public Keyboard {
@@ -152,6 +203,37 @@ TEST(FolderLockRecorder, AnImportBesideARecordingWaitsAndStopsWithoutChangingAny
             test_support::runSgf({"import", game.string(), "--dir", games.path().string()});
         EXPECT_EQ(after.status, 0) << after.err;
         EXPECT_EQ(after.out.rfind("slot 2: ", 0), 0U) << after.out;
+    }
+}
+
+// A game file removed from the folder, or replaced by another of its name, while it is
+// recorded: the next entry stops the recording in one line instead of writing for no one.
+TEST(FolderLockRecorder, AGameFileTakenFromTheFolderDuringARecordingStopsIt) {
+    const std::string form = noHandicap();
+    const std::size_t formKeys = headless::parseKeyScript(form).size();
+    for (const bool replaced : {false, true}) {
+        TempDir games;
+        Screen screen;
+        headless::HeadlessTones tones(nullptr);
+        RecordFiles files(games.path());
+        KeyboardWithAnInterruption keyboard(form + "<ENTER><RIGHT><ENTER>9", formKeys + 1, [&] {
+            if (replaced) {
+                games.write("OTHER", "x");
+                fs::rename(games.path() / "OTHER", games.path() / "UGAME1.GAM");
+            } else {
+                fs::remove(games.path() / "UGAME1.GAM");
+            }
+        });
+        Program program{screen, keyboard, tones, files};
+        try {
+            RecordNewGame(program);
+            FAIL() << "the recording went on";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "UGAME1.GAM: cannot write: the file was removed from the folder");
+        }
+        EXPECT_EQ(replaced ? fileOf(games, "UGAME1.GAM") : std::string("gone"),
+                  replaced ? "x" : (exists(games, "UGAME1.GAM") ? "there" : "gone"));
     }
 }
 

@@ -245,11 +245,16 @@ std::string checkFiles(const std::map<std::string, std::string>& before,
                              bytes.size() > IndexRecordLength * UserSlots))
                 faults += name + " is " + std::to_string(bytes.size()) + " bytes; ";
         } else if (name.size() > 4 && name.substr(name.size() - 4) == ".GAM") {
-            // A game recorded over a file left in a free slot overwrites it from record 1 on;
-            // what lies beyond the new game's end stays, cut inside a record if it came so.
-            const bool inPlace = was != before.end() && was->second.size() == bytes.size();
-            if (!inPlace && bytes.size() % MoveRecordLength != 0)
+            // A game recorded over a file left in a free slot cuts it to nothing first: a
+            // game file the program wrote holds whole records, and nothing after its end.
+            if (bytes.size() % MoveRecordLength != 0)
                 faults += name + " is " + std::to_string(bytes.size()) + " bytes; ";
+            for (std::size_t at = 0; at + MoveRecordLength < bytes.size(); at += MoveRecordLength) {
+                if (bytes[at] == '9') {
+                    faults += name + " holds records after its end record; ";
+                    break;
+                }
+            }
         } else {
             faults += "a file " + name + " was left; ";
         }

@@ -3,6 +3,8 @@
 // order given, whatever thread finished first.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,7 +69,7 @@ TEST(SgfBatch, ManyFilesGiveTheLinesAndFilesOfOneByOne) {
         } else {
             add(sgf, "(;B[" + point + "])");
         }
-        expectedOut += gam + ": 1 moves, 0 stones taken off\n";
+        expectedOut += gam + ": 1 move, 0 stones taken off\n";
     }
     for (int k : {3, 4}) {
         const fs::path sgf = in / "again" / ("g" + std::to_string(k) + ".sgf");
@@ -77,7 +79,7 @@ TEST(SgfBatch, ManyFilesGiveTheLinesAndFilesOfOneByOne) {
             expectedErr += sgf.string() + ": not written: " + gam + " is the output of " +
                            (in / "g3.sgf").string() + " already\n";
         } else {
-            expectedOut += gam + ": 1 moves, 0 stones taken off\n";
+            expectedOut += gam + ": 1 move, 0 stones taken off\n";
         }
     }
     const BatchRun converted = run(args);
@@ -103,6 +105,55 @@ TEST(SgfBatch, ManyFilesGiveTheLinesAndFilesOfOneByOne) {
     EXPECT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.out, exportedOut);
     EXPECT_NE(readFile(dir.path() / "sgf" / "g10.sgf").find(";B[kk]"), std::string::npos);
+}
+
+// A batch run again into its own outputs: an output that holds the same bytes already stays
+// the very file it was; one that differs, has another mode or is a link is written anew (the
+// link replaced, what it pointed at left alone); the lines are those of a first run.
+TEST(SgfBatch, OutputsThatHoldTheSameBytesStayAndTheOthersAreWrittenAnew) {
+    const TempDir dir;
+    const fs::path in = dir.path() / "in";
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    std::vector<std::string> args{"convert", "-d", out.string()};
+    for (int k = 0; k < 40; ++k) {
+        const fs::path sgf = in / ("g" + std::to_string(k) + ".sgf");
+        std::ofstream(sgf, std::ios::binary)
+            << "(;B[" << std::string(2, static_cast<char>('a' + k % 19)) << "])";
+        args.push_back(sgf.string());
+    }
+    const BatchRun first = run(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto inode = [](const fs::path& file) {
+        struct stat info {};
+        return ::lstat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const std::string same = readFile(out / "g0.GAM");
+    const auto untouched = inode(out / "g0.GAM");
+    std::ofstream(out / "g1.GAM", std::ios::binary) << "99   \r\n";  // stale
+    fs::permissions(out / "g2.GAM", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path elsewhere = dir.path() / "elsewhere.GAM";
+    fs::copy_file(out / "g3.GAM", elsewhere);
+    fs::remove(out / "g3.GAM");
+    fs::create_symlink(elsewhere, out / "g3.GAM");
+    const BatchRun again = run(args);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, first.out);
+    EXPECT_EQ(again.err, first.err);
+    EXPECT_EQ(inode(out / "g0.GAM"), untouched);
+    EXPECT_EQ(readFile(out / "g0.GAM"), same);
+    EXPECT_EQ(readFile(out / "g1.GAM"), "B0202\r\n99   \r\n");
+    EXPECT_EQ(fs::status(out / "g2.GAM").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    EXPECT_FALSE(fs::is_symlink(out / "g3.GAM"));
+    EXPECT_EQ(readFile(out / "g3.GAM"), "B0404\r\n99   \r\n");
+    EXPECT_EQ(readFile(elsewhere), "B0404\r\n99   \r\n");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out))
+        ++files;
+    EXPECT_EQ(files, 40U);  // no temporary left behind
 }
 
 }  // namespace

@@ -296,12 +296,12 @@ TEST(SgfInputLimits, CheckOfAMoveFileUpToTheLimitIsLinear) {
 TEST(SgfInputLimits, RunningOutOfMemoryIsOneLineAndStatusOne) {
     if (!AddressLimitWorks)
         GTEST_SKIP() << "the sanitizer build cannot limit its address space";
-    // The largest tree for the size needs some hundreds of MiB; give it 64.
+    // The largest tree for the size needs some 55 MiB; give it 32.
     const TempDir dir;
     const fs::path sgf = dir.write("nodes.sgf", "(" + repeated(";", SgfFileLimit - 2) + ")");
     const fs::path out = dir.path() / "OUT.GAM";
     const ToolRun run =
-        runTool(dir, {"convert", sgf.string(), "-o", out.string()}, rlim_t{64} << 20);
+        runTool(dir, {"convert", sgf.string(), "-o", out.string()}, rlim_t{32} << 20);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kifuban-sgf: out of memory\n");
@@ -310,7 +310,7 @@ TEST(SgfInputLimits, RunningOutOfMemoryIsOneLineAndStatusOne) {
     const fs::path small = dir.write("small.sgf", "(;B[pd])");
     const ToolRun batch =
         runTool(dir, {"convert", "-d", dir.path().string(), sgf.string(), small.string()},
-                rlim_t{64} << 20);
+                rlim_t{32} << 20);
     EXPECT_EQ(batch.status, 1);
     EXPECT_EQ(batch.err, sgf.string() + ": out of memory\n");
     EXPECT_EQ(readFile(dir.path() / "small.GAM"), "B1604\r\n99   \r\n");

@@ -205,13 +205,67 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SgfTree, FlatTableKeepsEveryGameAndVariation) {
     const SgfCollection c = parseSgf("(;A[1](;B[2])(;C[3];D[4]))(;E[5])");
     ASSERT_EQ(c.roots.size(), 2U);
-    const SgfNode& root = c.nodes[static_cast<std::size_t>(c.roots[0])];
-    ASSERT_EQ(root.children.size(), 2U);
-    const SgfNode& second = c.nodes[static_cast<std::size_t>(root.children[1])];
-    ASSERT_NE(second.find("C"), nullptr);
-    ASSERT_EQ(second.children.size(), 1U);
-    EXPECT_NE(c.nodes[static_cast<std::size_t>(second.children[0])].find("D"), nullptr);
-    EXPECT_NE(c.nodes[static_cast<std::size_t>(c.roots[1])].find("E"), nullptr);
+    const SgfNode root = c.node(c.roots[0]);
+    EXPECT_TRUE(root.branches());
+    const std::vector<int> children = root.children();
+    ASSERT_EQ(children.size(), 2U);
+    EXPECT_EQ(root.firstChild(), children[0]);
+    EXPECT_TRUE(c.node(children[0]).find("B"));
+    const SgfNode second = c.node(children[1]);
+    ASSERT_TRUE(second.find("C"));
+    EXPECT_FALSE(second.branches());
+    ASSERT_EQ(second.children().size(), 1U);
+    const SgfNode last = c.node(second.children()[0]);
+    EXPECT_TRUE(last.find("D"));
+    EXPECT_EQ(last.firstChild(), -1);
+    EXPECT_TRUE(last.children().empty());
+    EXPECT_TRUE(c.node(c.roots[1]).find("E"));
+    EXPECT_EQ(c.node(c.roots[1]).where(), (SgfPosition{1, 28}));
+    EXPECT_EQ(c.node(c.roots[1]).children().size(), 0U);
+}
+
+TEST(SgfTree, PropertiesAfterAVariationAndValuesAfterAnotherPropertyKeepTheirOwners) {
+    // C comes to the root after its first variation has closed; B gets a value back after C,
+    // and the variation's node gets one after its own child.
+    const SgfCollection c = parseSgf("(;B[aa]C[x]B[bb](;W[cc](;B[dd])W[ee])C[y]D[z][w];B[ff])");
+    const SgfNode root = c.node(c.roots[0]);
+    std::vector<std::string> names;
+    for (const SgfProperty p : root.properties()) {
+        std::string values;
+        for (const std::string_view v : p.values())
+            values += "[" + std::string(v) + "]";
+        names.push_back(std::string(p.name()) + values);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B[aa][bb]", "C[x][y]", "D[z][w]"}));
+    EXPECT_EQ(root.find("C")->values().place(1), (SgfPosition{1, 39}));
+    EXPECT_EQ(root.find("D")->where(), (SgfPosition{1, 42}));
+    // The root's children: the variation, then the node after "D[z][w]".
+    const std::vector<int> children = root.children();
+    ASSERT_EQ(children.size(), 2U);
+    const SgfNode variation = c.node(children[0]);
+    EXPECT_EQ(variation.find("W")->values().size(), 2U);
+    EXPECT_EQ(variation.find("W")->values()[1], "ee");
+    EXPECT_EQ(c.node(children[1]).find("B")->values().front(), "ff");
+    EXPECT_EQ(c.node(variation.firstChild()).find("B")->values().front(), "dd");
+}
+
+TEST(SgfTree, RootsOnlyKeepsEachGamesRootAndReadsTheRestForItsForm) {
+    const std::string sgf =
+        "(;GM[1]PB[Honinbo \\] Shusaku]PW[Ota];B[pd](;W[dp])(;W[dd]))"
+        "junk (;PB[Second];B[aa]";
+    const SgfCollection c = parseSgfRoots(sgf);
+    ASSERT_EQ(c.roots.size(), 2U);
+    EXPECT_EQ(c.nodeCount(), 2U);
+    EXPECT_EQ(c.node(c.roots[0]).find("PB")->values().front(), "Honinbo ] Shusaku");
+    EXPECT_EQ(c.node(c.roots[0]).find("PW")->values().front(), "Ota");
+    EXPECT_FALSE(c.node(c.roots[0]).find("B"));
+    EXPECT_EQ(c.node(c.roots[0]).firstChild(), -1);
+    EXPECT_EQ(c.node(c.roots[1]).find("PB")->values().front(), "Second");
+    EXPECT_EQ(c.node(c.roots[1]).where(), (SgfPosition{1, 66}));
+    ASSERT_EQ(c.warnings.size(), 1U);  // the second game is not closed
+    // What the full reading refuses in a game's form, so does this one.
+    EXPECT_THROW(parseSgfRoots("(;PB[x];B[aa]!)"), SgfError);
+    EXPECT_THROW(parseSgfRoots("(;PB[x];B[aa"), SgfError);
 }
 
 TEST(SgfTree, DeeplyNestedVariationsNeitherRecurseNorOverflow) {
@@ -224,6 +278,10 @@ TEST(SgfTree, DeeplyNestedVariationsNeitherRecurseNorOverflow) {
     bool variations = true;
     EXPECT_EQ(mainLine(c, 0, variations).size(), static_cast<std::size_t>(depth) + 1);
     EXPECT_FALSE(variations);
+    const SgfCollection branching = parseSgf("(;A[1];B[2](;C[3])(;D[4]))");
+    const std::vector<int> line = mainLine(branching, 0, variations);
+    EXPECT_EQ(line, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(variations);
 }
 
 TEST(SgfTokens, RepeatedPropertiesInANodeJoinTheirValues) {
@@ -234,14 +292,16 @@ TEST(SgfTokens, RepeatedPropertiesInANodeJoinTheirValues) {
         crowd += std::string("X") + c + "[1]" + (c == 'J' ? "AB[dd]" : "");
     for (const std::string& between : {std::string("C[x]"), crowd}) {
         const SgfCollection c = parseSgf("(;AB[aa]" + between + "AB[bb][cc];AB[ee])");
-        const SgfProperty* ab = c.nodes[0].find("AB");
-        ASSERT_NE(ab, nullptr);
-        const std::vector<std::string> values(ab->values.begin(), ab->values.end());
+        const std::optional<SgfProperty> ab = c.node(0).find("AB");
+        ASSERT_TRUE(ab);
+        std::vector<std::string> values;
+        for (const std::string_view v : ab->values())
+            values.emplace_back(v);
         EXPECT_EQ(values, between == crowd ? (std::vector<std::string>{"aa", "dd", "bb", "cc"})
                                            : (std::vector<std::string>{"aa", "bb", "cc"}));
-        EXPECT_EQ(c.nodes[0].properties.size(), between == crowd ? 21U : 2U);
-        ASSERT_NE(c.nodes[1].find("AB"), nullptr);
-        EXPECT_EQ(c.nodes[1].find("AB")->values.size(), 1U);  // the next node's own
+        EXPECT_EQ(c.node(0).properties().size(), between == crowd ? 21U : 2U);
+        ASSERT_TRUE(c.node(1).find("AB"));
+        EXPECT_EQ(c.node(1).find("AB")->values().size(), 1U);  // the next node's own
     }
 }
 
@@ -327,6 +387,39 @@ TEST(CharsetProperty, FoundBeforeTheTextIsDecodedAndNotInsideLongerNames) {
     EXPECT_EQ(findCharsetProperty("(;FF[4]CA[ Shift_JIS ]PB[x])"), "Shift_JIS");
     EXPECT_EQ(findCharsetProperty("(;FF[4]CAB[x]CA\n[GB2312])"), "GB2312");
     EXPECT_EQ(findCharsetProperty("(;FF[4]PB[x])"), "");
+}
+
+// A file that is plainly something else is "not an SGF file", not a parse error deep in it;
+// a game after text (a mail, a header) or before binary trailing bytes is still a game.
+TEST(NotAnSgfFile, BinaryBeforeTheFirstGameOrWithoutAnyIsRefusedAsSuch) {
+    struct Case {
+        std::string bytes;
+        bool sgf;
+    };
+    const Case cases[] = {
+        {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR(;x", 20), false},  // a picture
+        {std::string("PK\x03\x04\x14\0\0\0", 8), false},               // an archive
+        {std::string("\x7F"
+                     "ELF\x02\x01\x01\0",
+                     8),
+         false},
+        {"\x1B[2J(;GM[1];B[aa])", false},  // escapes before the game
+        {"(;GM[1];B[aa])", true},
+        {"From: a@b\r\nSubject: game\r\n\f\t\v(;GM[1];B[aa])", true},
+        {std::string("(;GM[1];B[aa])\x1A\0\0", 17), true},  // binary after the game
+        {"( \r\n ;B[aa])", true},
+        {"just some text", true},  // text: told "no game in the file" by the reader
+        {"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(looksLikeSgf(c.bytes), c.sgf) << testing::PrintToString(c.bytes);
+    try {
+        readSgfGame(std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xC3\x28", 18));
+        ADD_FAILURE() << "a picture was read as a game";
+    } catch (const SgfError& e) {
+        EXPECT_STREQ(e.what(), "not an SGF file");
+        EXPECT_EQ(e.where().line, 0);
+    }
 }
 
 }  // namespace

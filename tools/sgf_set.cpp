@@ -47,13 +47,16 @@ struct Writer {
         std::string out = ";";
         if (root)
             out += "CA[" + charset + "]";
-        for (const SgfProperty& p : n.properties) {
+        for (const SgfProperty p : n.properties()) {
+            const std::string name(p.name());
             // The charset the set's file is written in stands instead.
-            if (root && p.name == "CA")
+            if (root && name == "CA")
                 continue;
-            out += p.name;
-            for (const std::string& v : p.values)
-                out += "[" + sgfEscaped(holdsPoints(p.name) ? pointValue(v, symmetry) : v) + "]";
+            out += name;
+            for (const std::string_view value : p.values()) {
+                const std::string v(value);
+                out += "[" + sgfEscaped(holdsPoints(name) ? pointValue(v, symmetry) : v) + "]";
+            }
         }
         return out;
     }
@@ -61,7 +64,7 @@ struct Writer {
     // The main line from node `from` on (an index into `line`, up to `end`), with a side
     // variation at every VariationEvery-th node when `variations` is set: the main line goes
     // on as the first child, so that every reader follows it.
-    std::string moves(const std::vector<const SgfNode*>& line, std::size_t from, std::size_t end,
+    std::string moves(const std::vector<SgfNode>& line, std::size_t from, std::size_t end,
                       bool variations) const {
         std::string out;
         for (std::size_t k = from; k < end; ++k) {
@@ -72,14 +75,13 @@ struct Writer {
                 return out + "(" + moves(line, k, end, variations) + ")(" +
                        other.moves(line, k, last, false) + ")";
             }
-            out += node(*line[k], false);
+            out += node(line[k], false);
         }
         return out;
     }
 
-    std::string game(const std::vector<const SgfNode*>& line, std::size_t end,
-                     bool variations) const {
-        return "(" + node(*line.front(), true) + moves(line, 1, end, variations) + ")\n";
+    std::string game(const std::vector<SgfNode>& line, std::size_t end, bool variations) const {
+        return "(" + node(line.front(), true) + moves(line, 1, end, variations) + ")\n";
     }
 };
 
@@ -107,7 +109,9 @@ std::vector<SgfSetFile> sgfSetFromRecord(std::string_view stem, std::string_view
     const DecodedSgfText text = decodeSgfBytes(bytes, notes);
     const SgfCollection collection = parseSgf(text.utf8);
     bool variations = false;
-    const std::vector<const SgfNode*> line = mainLine(collection, 0, variations);
+    std::vector<SgfNode> line;
+    for (const int at : mainLine(collection, 0, variations))
+        line.push_back(collection.node(at));
     std::vector<SgfSetFile> files;
     const std::string base(stem);
     for (int s = 0; s < Symmetries; ++s) {

@@ -54,7 +54,8 @@ void PictureScaler::resize(int width, int height) {
     height_ = height;
     columns_ = taps(width, ScreenWidth);
     rows_ = taps(height, ScreenHeight);
-    scaledRows_.assign(static_cast<std::size_t>(width) * ScreenHeight, 0);
+    for (std::vector<std::uint32_t>& row : scaledRows_)
+        row.assign(static_cast<std::size_t>(width), 0);
     fresh_ = true;
 }
 
@@ -103,19 +104,25 @@ ScaledArea PictureScaler::scaleArea(const Picture& picture,
         return {};
     const auto x0 = static_cast<std::size_t>(fromX);
     const auto x1 = static_cast<std::size_t>(toX) + 1;
+    // Each output row blends picture rows index and index + 1, scaled across first; rows
+    // come in order, so two scaled rows are all that is kept: row r in slot r % 2.
     const std::uint8_t* pixels = picture.pixels().data();
-    const auto width = static_cast<std::size_t>(width_);
-    for (auto y = static_cast<std::size_t>(firstRow); y <= static_cast<std::size_t>(lastRow); ++y) {
-        const std::uint8_t* source = pixels + y * ScreenWidth;
-        std::uint32_t* row = scaledRows_.data() + y * width;
+    std::array<int, 2> held{-1, -1};
+    const auto scaledRow = [&](int r) -> const std::uint32_t* {
+        const auto slot = static_cast<std::size_t>(r % 2);
+        std::uint32_t* row = scaledRows_[slot].data();
+        if (held[slot] == r)
+            return row;
+        held[slot] = r;
+        const std::uint8_t* source = pixels + static_cast<std::size_t>(r) * ScreenWidth;
         for (std::size_t x = x0; x < x1; ++x) {
             const Tap tap = columns_[x];
             const std::uint32_t a = palette[source[tap.index] & 15u];
             row[x] =
                 tap.weight == 0 ? a : blend(a, palette[source[tap.index + 1] & 15u], tap.weight);
         }
-    }
-    // Output rows take picture rows index and index + 1.
+        return row;
+    };
     int firstOut = -1;
     int lastOut = -1;
     for (int y = 0; y < height_; ++y) {
@@ -129,11 +136,11 @@ ScaledArea PictureScaler::scaleArea(const Picture& picture,
         lastOut = y;
         std::uint32_t* target =
             out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
-        const std::uint32_t* upper = scaledRows_.data() + tap.index * width;
+        const std::uint32_t* upper = scaledRow(upperRow);
         if (tap.weight == 0) {
             std::memcpy(target + x0, upper + x0, (x1 - x0) * sizeof(std::uint32_t));
         } else {
-            const std::uint32_t* lower = upper + width;
+            const std::uint32_t* lower = scaledRow(lowerRow);
             for (std::size_t x = x0; x < x1; ++x)
                 target[x] = blend(upper[x], lower[x], tap.weight);
         }

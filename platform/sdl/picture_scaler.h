@@ -55,9 +55,11 @@ class PictureScaler {
     int height_ = 0;
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
-    std::vector<std::uint32_t> scaledRows_;    // each picture row scaled to width_
-    std::array<std::uint32_t, 16> palette_{};  // the palette scaledRows_ was made with
-    bool fresh_ = true;                        // scaledRows_ holds nothing yet
+    // Two picture rows scaled across to width_, while a call works down the output: keeping
+    // every row would cost the window's width times 350 pixels for as long as it is open.
+    std::array<std::vector<std::uint32_t>, 2> scaledRows_;
+    std::array<std::uint32_t, 16> palette_{};  // the palette of the last output written
+    bool fresh_ = true;                        // nothing written since the last resize
 };
 
 }  // namespace kifuban::sdl

@@ -40,6 +40,47 @@ sleep 0.5
 window_shot "$work/recording.png"
 cp "$work/recording.png" "$out/window-recording.png"
 
+# An import beside the recording waits for the window's lock, then stops in one line and
+# changes nothing.
+printf '(;PB[Ann]PW[Ben];B[aa])' >"$work/other.sgf"
+"$build/kifuban-sgf" import "$work/other.sgf" --dir "$work" >"$work/import-out.txt" 2>"$work/import-err.txt"
+import_status=$?
+[ "$import_status" -eq 1 ] || fail "an import beside the recording ended with status $import_status"
+[ "$(cat "$work/import-err.txt")" = "$work: the games are being written by another program (a recording or an import); nothing was imported" ] ||
+    fail "the import beside the recording said '$(cat "$work/import-err.txt")'"
+[ ! -e "$work/UGAME2.GAM" ] && [ "$(stat -c %s "$work/UFILE.GAM")" -eq 49 ] ||
+    fail "the import beside the recording changed the games"
+
+# A second window on the same folder refuses to record, on its own screen, and changes nothing.
+first_pid=$pid first_wid=$wid
+(cd "$work" && exec "$build/kifuban" --dir "$work" >"$work/out2.txt" 2>"$work/err2.txt") &
+pid=$!
+wid=""
+for ((i = 0; i < 100; i++)); do
+    wid=$(xdotool search --onlyvisible --name '^kifuban$' 2>/dev/null | grep -v "^$first_wid\$" | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no second kifuban window appeared"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+reach_main_menu
+xdotool key 3
+sleep 0.5
+window_shot "$work/second.png"
+cp "$work/second.png" "$out/window-second-refused.png"
+# "I'm sorry but your games are being written by" in cyan from row 5, column 18.
+[ "$(cell_pixel "$work/second.png" 5 18)" = "0,170,170" ] ||
+    fail "the second window does not say that the games are being written"
+xdotool key space
+sleep 0.5
+window_shot "$work/second.png"
+shows_main_menu "$work/second.png" || fail "the second window did not go back to the main menu"
+[ "$(stat -c %s "$work/UFILE.GAM")" -eq 49 ] && [ "$(stat -c %s "$game")" -eq 21 ] ||
+    fail "the second window changed the games"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=$first_pid wid=$first_wid
+
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 
@@ -72,7 +113,7 @@ full="$work/full"
 mkdir "$full"
 if ! mount -t tmpfs -o size=4k tmpfs "$full" 2>/dev/null; then
     echo "note: no tmpfs (mounting is not allowed here): the full disk in the window is left out"
-    echo "PASS: a recording killed after three stones keeps exactly those three records"
+    echo "PASS: a recording killed after three stones keeps exactly those three records; an import beside it waits and a second window refuses to record, changing nothing"
     exit 0
 fi
 trap 'umount "$full" 2>/dev/null; rm -rf "$work" "$replay"' EXIT
@@ -81,6 +122,8 @@ start_kifuban "$full"
 reach_main_menu
 to_move_entry
 xdotool key Return
+# Standard error is no terminal here: the report waits in a message box too.
+answer_message_box || { kill -KILL "$pid"; fail "no message box after a failed write"; }
 wait_for_exit 50 || { kill -KILL "$pid"; fail "the program went on after a failed write"; }
 wait "$pid"
 status=$?
@@ -90,4 +133,4 @@ status=$?
     fail "the report is '$(head -1 "$work/err.txt")'"
 [ "$(head -c 11 "$full/UFILE.GAM")" = "Alice      " ] || fail "the index record is lost"
 [ ! -s "$full/UGAME1.GAM" ] || fail "UGAME1.GAM holds $(stat -c %s "$full/UGAME1.GAM") bytes"
-echo "PASS: a recording killed after three stones keeps exactly those three records; a full disk stops it with status 1"
+echo "PASS: a recording killed after three stones keeps exactly those three records; an import beside it waits and a second window refuses to record, changing nothing; a full disk stops it with status 1"
