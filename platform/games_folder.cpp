@@ -231,6 +231,8 @@ GamesFolderLock GamesFolderLock::take(const fs::path& folder, std::chrono::milli
         if (fd < 0) {
             if (errno == ELOOP)
                 throw FatalError(name + ": cannot open: a link, not a plain file");
+            if (errno == EROFS || errno == EACCES || errno == EPERM)
+                throw FolderNotWritable(name + ": cannot open: " + std::strerror(errno));
             throw FatalError(name + ": cannot open: " + std::strerror(errno));
         }
         struct stat info {};

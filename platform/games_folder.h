@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/stop.h"
+
 namespace kifuban {
 
 // The variables the folder is chosen from. An empty value counts as unset.
@@ -53,6 +55,13 @@ std::filesystem::path findStoredGames(const std::filesystem::path& programFolder
 std::vector<std::string> fillGamesFolder(const std::filesystem::path& folder,
                                          const std::filesystem::path& storedGames);
 
+// The games folder refuses to be written: no game can be added to it, though its games
+// still replay.
+class FolderNotWritable : public FatalError {
+  public:
+    using FatalError::FatalError;
+};
+
 // The one writer of a games folder. Two programs that add games to one folder at once would
 // both take its first free slot, and one game would be lost: a recording and kifuban-sgf
 // import hold this lock, an exclusive advisory lock (flock) on the file KIFUBAN.LCK in the
@@ -72,8 +81,10 @@ class GamesFolderLock {
     ~GamesFolderLock() { release(); }
 
     // Takes the lock of folder, waiting up to `wait` while another program holds it; an
-    // empty lock when it is still held then. Throws FatalError when the lock file cannot be
-    // made or opened (a link or anything but a plain file of that name is refused).
+    // empty lock when it is still held then. Throws FolderNotWritable when the folder
+    // refuses to make the lock file (a read-only mount, a folder shared without the right
+    // to write), and FatalError when it cannot be made or opened otherwise (a link or
+    // anything but a plain file of that name is refused).
     static GamesFolderLock take(const std::filesystem::path& folder,
                                 std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     bool held() const { return fd_ >= 0; }

@@ -1,7 +1,8 @@
-// The checks every tone player makes before it queues a tone.
+// The checks every tone player makes before it queues a tone, and the real clock's time of day.
 #include "platform/tones.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "platform/stop.h"
 
@@ -16,6 +17,15 @@ void checkTone(double frequency_hz, double duration_ticks) {
     }
     if (!std::isfinite(duration_ticks) || duration_ticks > LongestDelaySeconds * TicksPerSecond)
         throw FatalError("tone: duration out of range");
+}
+
+std::string localTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
 }
 
 }  // namespace kifuban

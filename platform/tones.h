@@ -34,6 +34,9 @@ inline std::int64_t ticksToUnits(double ticks) {
 // LowestFrequency or not a number, and a duration not finite or beyond LongestDelaySeconds.
 void checkTone(double frequency_hz, double duration_ticks);
 
+// The local time of day as the real players tell it: "hh:mm:ss".
+std::string localTimeOfDay();
+
 class ToneGenerator {
   public:
     virtual ~ToneGenerator() = default;

@@ -217,11 +217,21 @@ void writeSettingsFile(const fs::path& file, const Settings& settings) {
     if (file.empty())
         throw FatalError("no place for the settings: HOME is not set");
     std::error_code error;
-    fs::create_directories(file.parent_path(), error);
+    // People keep their settings among files of their own and link them in (a dotfiles
+    // folder): the file the link names is the one to change, and the link stays.
+    fs::path place = file;
+    for (int links = 0; fs::is_symlink(place, error); ++links) {
+        const fs::path target = fs::read_symlink(place, error);
+        if (error || links == 40)
+            throw FatalError(file.string() + ": cannot follow the link: " +
+                             (error ? error.message() : "too many links"));
+        place = target.is_absolute() ? target : place.parent_path() / target;
+    }
+    fs::create_directories(place.parent_path(), error);
     if (error)
-        throw FatalError(file.parent_path().string() +
+        throw FatalError(place.parent_path().string() +
                          ": cannot make the folder: " + error.message());
-    writeWholeFile(file.string(), formatSettings(settings), Durability::Synced);
+    writeWholeFile(place.string(), formatSettings(settings), Durability::Synced);
 }
 
 }  // namespace kifuban

@@ -49,7 +49,8 @@ SettingsRead readSettingsFile(const std::filesystem::path& file);
 std::string formatSettings(const Settings& settings);
 
 // Writes the file whole (making its folder when missing): under a temporary name, synced,
-// then renamed into place. Throws FatalError with a one-line message when it cannot.
+// then renamed into place. A link of the file's name is followed: the file it names is
+// written, and the link stays. Throws FatalError with a one-line message when it cannot.
 void writeSettingsFile(const std::filesystem::path& file, const Settings& settings);
 
 }  // namespace kifuban

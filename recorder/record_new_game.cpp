@@ -36,6 +36,18 @@ void FolderBusyScreen(Program& program) {
     printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
 }
 
+// The folder refuses to be written, even the lock's file: mounted read-only, or shared
+// without the right to write. Its games replay, but nothing recorded there could be kept.
+void FolderNotWritableScreen(Program& program) {
+    Screen& screen = program.screen;
+    drawBorderFrame(screen, LightRed);
+    play(program.tones, RejectCue);
+    printAt(screen, 8, 12, Cyan, Black,
+            "The games folder cannot be written: no game can be recorded.");
+    printAt(screen, 19, 17, LightBlue, Black, PromptAnyKey);
+    printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
+}
+
 }  // namespace
 
 void RecordNewGame(Program& program) {
@@ -44,7 +56,15 @@ void RecordNewGame(Program& program) {
     screen.clearScreen();
     screen.setTextMode(80);
     // Held until the recording ends: the slot is chosen, and written, by one program only.
-    const GamesFolderLock lock = GamesFolderLock::take(program.files.folder());
+    GamesFolderLock lock;
+    try {
+        lock = GamesFolderLock::take(program.files.folder());
+    } catch (const FolderNotWritable&) {
+        FolderNotWritableScreen(program);
+        readKey(program.keyboard);
+        play(program.tones, LeaveCue);
+        return;
+    }
     if (!lock.held()) {
         FolderBusyScreen(program);
         readKey(program.keyboard);

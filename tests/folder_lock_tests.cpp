@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "platform/file_faults.h"
 #include "platform/games_folder.h"
 #include "platform/headless/headless_tones.h"
 #include "platform/headless/key_script.h"
@@ -93,6 +95,54 @@ TEST(FolderLockRecorder, ASecondWindowRefusesToRecordAndChangesNothing) {
     after.erase(GamesFolderLockName);  // the other program's
     auto unchanged = before;
     EXPECT_EQ(after, unchanged);
+}
+
+// A folder that refuses even the lock's file (a read-only mount, a share without the right
+// to write) holds games that replay: choice 3 says in one line that nothing can be recorded
+// there, with the buzz, and goes back; the folder stays as it was. Another failure to make
+// the lock file is no refusal to write, and still stops the program.
+TEST(FolderLockRecorder, AFolderThatRefusesTheLockFileSaysSoAndChangesNothing) {
+    for (const int refusal : {EROFS, EACCES, EPERM}) {
+        SCOPED_TRACE(refusal);
+        TempDir games;
+        addUserGame(games, "Old", "Game", "1999", "W", {"B0101", "9    "});
+        const auto before = folderBytes(games.path());
+        FileFaultHook hook;
+        hook.failAt = 1;
+        hook.error = refusal;
+        hook.onlyOperation = FileOperation::Open;
+        hook.onlyFile = GamesFolderLockName;
+        installFileFaultHook(&hook);
+        ScreenRun run = record(games, "x" + noHandicap() + "<ENTER>9");
+        installFileFaultHook(nullptr);
+        EXPECT_EQ(hook.failedFile, GamesFolderLockName);
+        const Screen& s = run.screen();
+        EXPECT_EQ(s.mode(), VideoMode::Text80);
+        EXPECT_EQ(cellText(s, 8, 12, 60),
+                  "The games folder cannot be written: no game can be recorded.");
+        EXPECT_EQ(run.cues(), (std::vector<std::string>{"Reject", "Leave"}));
+        EXPECT_EQ(folderBytes(games.path()), before);
+    }
+    // An input/output error is no refusal to write: it stops the program as before.
+    TempDir games;
+    FileFaultHook hook;
+    hook.failAt = 1;
+    hook.error = EIO;
+    hook.onlyOperation = FileOperation::Open;
+    hook.onlyFile = GamesFolderLockName;
+    installFileFaultHook(&hook);
+    bool takenForReadOnly = false;
+    std::string stopped;
+    try {
+        (void)record(games, "x" + noHandicap() + "<ENTER>9");
+    } catch (const FolderNotWritable&) {
+        takenForReadOnly = true;
+    } catch (const FatalError& e) {
+        stopped = e.what();
+    }
+    installFileFaultHook(nullptr);
+    EXPECT_FALSE(takenForReadOnly);
+    EXPECT_EQ(stopped, "KIFUBAN.LCK: cannot open: Input/output error");
 }
 
 // A keyboard that runs a task when the recording asks for its nth key: another program

@@ -1,5 +1,6 @@
-// The recorder's text screens cell by cell, the form's line input, the handicap answer and
-// the pure decisions of move entry.
+// The recorder's text screens where keys change them, the form's line input, the handicap
+// answer and the pure decisions of move entry (what the screens show, cell by cell, the
+// session goldens keep).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -195,91 +196,6 @@ TEST(RecorderLimitScreen, AllSlotsUsedShowsTheAdviceAndWritesNothing) {
 
 // ---- The details form ----------------------------------------------------------------
 
-TEST(RecorderDetailsForm, FrameNoteAndFirstField) {
-    TempDir games;
-    ScreenRun run = record(games, "");
-    const Screen& s = run.screen();
-    ASSERT_EQ(s.mode(), VideoMode::Text80);
-    EXPECT_TRUE(run.cues().empty());
-    // Title bar: brown from column 2 to 33, dark grey lines in 3-8 and 26-32.
-    expectText(s, 1, 2, " ", Black, Brown);
-    expectText(s, 1, 3, repeat(6, '\xC4'), DarkGrey, Brown);
-    expectText(s, 1, 9, " Input Game Info ", Black, Brown);
-    expectText(s, 1, 26, repeat(7, '\xC4'), DarkGrey, Brown);
-    expectText(s, 1, 33, " ", Black, Brown);
-    EXPECT_EQ(s.cell(1, 34).bg, Black);
-    // Note box.
-    expectText(s, 4, 43, "\xDA", Red, Black);
-    expectText(s, 4, 44, repeat(14, '\xC4') + " ", Red, Black);
-    expectText(s, 4, 59, "NOTE", Red, Black, true);
-    expectText(s, 4, 63, " " + repeat(14, '\xC4') + "\xBF", Red, Black);
-    expectText(s, 12, 43, "\xC0" + repeat(34, '\xC4') + "\xD9", Red, Black);
-    for (int row = 5; row <= 11; ++row) {
-        expectText(s, row, 43, "\xB3", Red, Black);
-        expectText(s, row, 78, "\xB3", Red, Black);
-    }
-    const std::vector<std::string> note{"For each input field, a maximum",
-                                        "number of characters is defined.",
-                                        NoteRow7,
-                                        "type in more than this amount,",
-                                        "the program will only process up",
-                                        "to the limit specified for the",
-                                        "field."};
-    for (std::size_t i = 0; i < note.size(); ++i)
-        expectText(s, 5 + static_cast<int>(i), 45, note[i], Cyan, Black);
-    EXPECT_LE(std::string(NoteRow7).size(), 32u);
-    // The first question waits with the text cursor in the bar.
-    expectText(s, 4, 2, "NAME of Player #1", Green, Black);
-    expectText(s, 5, 2, "(up to 11 chars)", Green, Black);
-    expectText(s, 4, 22, repeat(12, '\xDB'), LightGrey, Black);
-    EXPECT_TRUE(s.cursorVisible());
-    EXPECT_EQ(s.cursorRow(), 4);
-    EXPECT_EQ(s.cursorColumn(), 23);
-    EXPECT_EQ(s.foreground(), Black);
-    EXPECT_EQ(s.background(), LightGrey);
-    EXPECT_EQ(cellText(s, 8, 2, 17), repeat(17, ' '));  // the next question is not asked yet
-}
-
-TEST(RecorderDetailsForm, AllFieldsAndTheConfirmation) {
-    TempDir games;
-    ScreenRun run = record(games, "Alice<ENTER>Bob<ENTER>May 1, 2026<ENTER>B+R<ENTER>0<ENTER>");
-    const Screen& s = run.screen();
-    struct Field {
-        int row;
-        std::vector<const char*> labels;
-        int bar;
-        std::string typed;
-    };
-    const std::vector<Field> fields{
-        {4, {"NAME of Player #1", "(up to 11 chars)"}, 12, "Alice"},
-        {8, {"NAME of Player #2", "(up to 11 chars)"}, 12, "Bob"},
-        {12, {"DATE game played", "(up to 13 chars)", "(e.g. Sept 11, 1987)"}, 14, "May 1, 2026"},
-        {17, {"WINNER of the game", "(up to 14 chars)", "(e.g. Black, +11 pts)"}, 15, "B+R"},
-        {22, {"# Handicap stones", "(0, or 2 thru 9)"}, 2, "0"}};
-    for (const Field& f : fields) {
-        SCOPED_TRACE(f.row);
-        for (std::size_t i = 0; i < f.labels.size(); ++i)
-            expectText(s, f.row + static_cast<int>(i), 2, f.labels[i], Green, Black);
-        expectText(s, f.row, 22, "\xDB", LightGrey, Black);
-        if (f.row != 22) {
-            expectText(s, f.row, 23, f.typed, Black, LightGrey);
-            const int rest = f.bar - 1 - static_cast<int>(f.typed.size());
-            expectText(s, f.row, 23 + static_cast<int>(f.typed.size()), repeat(rest, '\xDB'),
-                       LightGrey, Black);
-        }
-    }
-    // The handicap answer's cell is wiped by the blanks after it (row 22 from column 24).
-    expectText(s, 22, 23, "0", Black, LightGrey);
-    expectText(s, 22, 24, repeat(7, ' '), Black, Black);
-    EXPECT_FALSE(s.cursorVisible());
-    expectText(s, 20, 54, "Press ESC key to", LightBlue, Black);
-    expectText(s, 21, 50, "Cancel/Exit this function", LightBlue, Black);
-    expectText(s, 22, 61, "or", Cyan, Black);
-    expectText(s, 23, 48, "Any other key to continue", LightBlue, Black);
-    expectText(s, 23, 73, "....", LightBlue, Black, true);
-    EXPECT_TRUE(run.cues().empty());
-}
-
 TEST(RecorderDetailsForm, LineInputBackspaceEscAndALongName) {
     TempDir games;
     games.write("UFILE.GAM", "");
@@ -365,48 +281,6 @@ TEST_P(RecorderConfirmationKeys, AnyOtherKeyGoesOnToTheNotationScreen) {
 INSTANTIATE_TEST_SUITE_P(Keys, RecorderConfirmationKeys,
                          ::testing::Values("x", "<ENTER>", "<UP>", "<F1>", " ", "9"),
                          test_support::TextParamName());
-
-TEST(RecorderInstructions, NotationScreen) {
-    TempDir games;
-    const std::string form = noHandicap().substr(0, noHandicap().size() - 3);
-    ScreenRun run = record(games, form + "x");
-    const Screen& s = run.screen();
-    ASSERT_EQ(s.mode(), VideoMode::Text80);
-    expectText(s, 1, 6, " ", Black, Brown);
-    expectText(s, 1, 7, repeat(5, '\xC4'), DarkGrey, Brown);
-    expectText(s, 1, 12, " Below is the notation format expected by the program ", Black, Brown);
-    expectText(s, 1, 66, repeat(5, '\xC4') + " ", DarkGrey, Brown);
-    EXPECT_EQ(s.cell(1, 72).bg, Black);
-    expectText(s, 3, 15, "Input '", Green, Black);
-    expectText(s, 3, 22, "ENTER", Cyan, Black);
-    expectText(s, 3, 27, "' when you want to PLAY a stone", Green, Black);
-    expectText(s, 4, 29, "at point of cursor.", Green, Black);
-    expectText(s, 5, 24, "E", Cyan, Black);
-    expectText(s, 5, 25, "'   when you want to ERASE a stone for", Green, Black);
-    expectText(s, 6, 29, "capture, at point of cursor.", Green, Black);
-    expectText(s, 7, 28, "(", Cyan, Black);
-    expectText(s, 7, 29, "Must have one such entry for EACH", Green, Black);
-    expectText(s, 8, 29, "stone captured by Black/White, just", Green, Black);
-    expectText(s, 9, 29, "AFTER Black/White's capturing move,", Green, Black);
-    expectText(s, 10, 29, "since the program is NOT a 'thinker'", Green, Black);
-    expectText(s, 10, 65, ")", Cyan, Black);
-    expectText(s, 11, 24, "-", Cyan, Black);
-    expectText(s, 11, 25, "'   when you want the program to", Green, Black);
-    expectText(s, 12, 29, "CANCEL the previous move.", Green, Black);
-    expectText(s, 13, 24, "9", Cyan, Black);
-    expectText(s, 13, 25, "'   when you have entered ALL the", Green, Black);
-    expectText(s, 14, 29, "moves for the game.", Green, Black);
-    expectText(s, 18, 7, "The program does NOT keep track of where stones", Magenta, Black);
-    expectText(s, 18, 55, "currently reside.", Magenta, Black);
-    expectText(s, 19, 7, "Therefore, it ", Magenta, Black);
-    expectText(s, 19, 21, "will", Red, Black);
-    expectText(s, 19, 25, " allow you to '", Magenta, Black);
-    expectText(s, 19, 40, "overwrite", Red, Black);
-    expectText(s, 19, 49, "'", Magenta, Black);
-    expectText(s, 19, 51, "an existing stone.", Magenta, Black);
-    expectText(s, 23, 29, "Press any key to continue", LightBlue, Black);
-    expectText(s, 23, 54, "....", LightBlue, Black, true);
-}
 
 TEST(RecorderInstructions, CursorHelpScreenThenTheBoardWithoutACue) {
     TempDir games;

@@ -124,6 +124,29 @@ TEST(SettingsFile, WrittenWholeAndReadBackTheSame) {
     EXPECT_EQ(entries, 1);
 }
 
+// A settings file kept elsewhere and linked in (a dotfiles folder): a change goes into the
+// file the link names, and the link stays; so does a link to a file not yet made.
+TEST(SettingsFile, ALinkedFileIsWrittenWhereTheLinkPointsAndTheLinkStays) {
+    TempDir dir;
+    const fs::path kept = dir.path() / "dotfiles" / "kifuban.conf";
+    fs::create_directories(kept.parent_path());
+    const Settings settings{30, true, false, PictureAspect::Square, PictureScale::Fit};
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made);
+        fs::remove(kept);
+        if (made)
+            dir.write("dotfiles/kifuban.conf", "volume = 80\n");
+        const fs::path file = dir.path() / "config" / "kifuban" / "kifuban.conf";
+        fs::create_directories(file.parent_path());
+        fs::remove(file);
+        fs::create_symlink(fs::path("../../dotfiles/kifuban.conf"), file);
+        writeSettingsFile(file, settings);
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(readSettingsFile(kept).settings, settings);
+        EXPECT_EQ(readSettingsFile(file).settings, settings);
+    }
+}
+
 TEST(SettingsFile, AFolderInItsPlaceIsNotWrittenOver) {
     TempDir dir;
     const fs::path file = dir.path() / "kifuban.conf";

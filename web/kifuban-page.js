@@ -23,6 +23,7 @@
     const page = {
         keys: [],
         keysTaken: 0,
+        sleeps: 0,
         reading: false,
         wake: null,
         storageDirty: false,
@@ -65,6 +66,7 @@
     };
 
     page.sleep = function (deadline, wakeOnKey) {
+        ++page.sleeps;
         return new Promise(resolve => {
             if (wakeOnKey && page.keys.length > 0) {
                 resolve();

@@ -1,9 +1,11 @@
 // Frames on the canvas.
 #include "platform/web/web_display.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "platform/colours.h"
 #include "platform/screen.h"
@@ -42,10 +44,11 @@ bool WebDisplay::phaseAt(double nowMs) const {
 }
 
 double WebDisplay::nextBlinkFlip(const Screen& screen, double nowMs) const {
-    if (!blinks_ || shownChange_ != screen.changeCount())
-        return presented_ && shownChange_ == screen.changeCount()
-                   ? std::numeric_limits<double>::infinity()
-                   : nowMs;
+    // A screen not shown yet is due now; one shown without blinking cells never again.
+    if (!presented_ || shownChange_ != screen.changeCount())
+        return nowMs;
+    if (!blinks_)
+        return std::numeric_limits<double>::infinity();
     const double phases = std::floor((nowMs - startMs_) / BlinkHalfPeriodMs) + 1;
     return startMs_ + phases * BlinkHalfPeriodMs;
 }

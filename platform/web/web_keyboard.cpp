@@ -52,12 +52,12 @@ void WebKeyboard::storeFiles() {
 }
 
 Key WebKeyboard::waitKey() {
+    refresh();
     // A record written is in IndexedDB before the next key is read, as it is on the disk
     // on the desktop.
     storeFiles();
     takePageKeys();
     if (!ready_) {
-        refresh();
         ready_ = true;
         page::markReady();
     }

@@ -79,10 +79,26 @@ EM_ASYNC_JS(char*, kifuban_js_open_storage, (const char* folderName), {
         FS.mkdirTree(folder);
         if (typeof indexedDB === "undefined" || !indexedDB)
             throw new Error("no IndexedDB here");
+        // One page of the browser at a time keeps the games: each page works on a copy of
+        // them loaded at its start, and the copy a second page stored would take away the
+        // games the first one recorded meanwhile. A second page reads them and keeps
+        // nothing.
+        let owner = true;
+        if (navigator.locks) {
+            owner = await new Promise(resolve => {
+                navigator.locks.request("kifuban " + folder, {ifAvailable: true}, lock => {
+                    resolve(lock !== null);
+                    // Held for as long as the page lives.
+                    return lock ? new Promise(() => {}) : undefined;
+                }).catch(() => resolve(true));
+            });
+        }
         FS.mount(IDBFS, {}, folder);
         await new Promise((resolve, reject) => {
             FS.syncfs(true, error => error ? reject(error) : resolve());
         });
+        if (!owner)
+            throw new Error("kifuban is open in another page of this browser");
     } catch (error) {
         problem = String(error && error.message ? error.message : error);
         page.storageBroken = true;

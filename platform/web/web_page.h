@@ -40,7 +40,9 @@ void sleepUntil(double deadlineMs, bool wakeOnKey);
 void queueTone(double frequencyHz, double startMs, double durationMs);
 
 // Mounts the browser's persistent storage (IndexedDB) on folder, made when missing, and
-// loads what it holds. Returns the reason when it cannot; the folder then lives in memory.
+// loads what it holds. Returns the reason when it cannot, or when another page of the
+// browser keeps the games already; the folder then lives in memory (with what the storage
+// held, if it could be read), and nothing is stored.
 std::string openStorage(const std::string& folder);
 // Whether a file has been written, made or removed since the last storeNow().
 bool storageDirty();

@@ -2,8 +2,6 @@
 #include "platform/web/web_tones.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_page.h"
@@ -61,12 +59,7 @@ void WebTones::delay(double seconds) {
 }
 
 std::string WebTones::timeOfDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
+    return localTimeOfDay();
 }
 
 void WebTones::playOut() {

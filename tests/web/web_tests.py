@@ -173,8 +173,16 @@ def split_script(script):
 # --- the browser ----------------------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # Seconds to hold back the program's code, so that a case can type before it is ready.
+    wasm_delay = 0.0
+
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        if self.path.endswith("kifuban.wasm") and QuietHandler.wasm_delay > 0:
+            time.sleep(QuietHandler.wasm_delay)
+        super().do_GET()
 
     def end_headers(self):
         # The cache off, as the figures want it, and no stale page between cases.
@@ -340,6 +348,22 @@ class Cases:
             os.symlink(os.path.join(web, name), os.path.join(self.site, name))
         self.server, self.base = serve(self.site)
         self.profiles = 0
+        self.shared = None
+
+    def session(self):
+        """The browser the cases share that need nothing of their own (a fresh storage, a
+        touch screen): one start of Chromium for them all."""
+        if self.shared is None:
+            self.shared = browser(self.profile())
+        return self.shared
+
+    def end_of_case(self, driver):
+        # A failed case may leave the page anywhere: the next starts from its own load.
+        driver.get("about:blank")
+
+    def close(self):
+        if self.shared is not None:
+            self.shared.quit()
 
     def profile(self):
         self.profiles += 1
@@ -370,7 +394,7 @@ class Cases:
         check(result.returncode == 3, "headless run: status %d: %s"
               % (result.returncode, result.stderr))
         headless_tones = headless.tones()
-        driver = browser(self.profile())
+        driver = self.session()
         try:
             loaded(driver, self.base + "index.html")
             title = driver.title
@@ -399,15 +423,36 @@ class Cases:
             check(export.returncode == 0 and sgf == export.stdout,
                   "the downloaded SGF differs from kifuban-sgf export's:\n%s\n%s"
                   % (sgf, export.stdout))
+            # A second page of the same browser reads the games but keeps nothing: the
+            # first one keeps them.
+            first = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            loaded(driver, self.base + "index.html")
+            line = driver.find_element("id", "line").text
+            check("kifuban is open in another page of this browser" in line,
+                  "the second page's line says %r" % line)
+            check(driver.execute_script("return kifuban.userGames().length") == 1,
+                  "the second page does not see the recorded game")
+            driver.close()
+            driver.switch_to.window(first)
         finally:
-            driver.quit()
+            self.end_of_case(driver)
         return "%d pictures equal, %d tones" % (len(compared), len(headless_tones))
 
     def reload_mid_entry(self):
         """A reload in the middle of move entry keeps every stone entered before the last
         key was read: the game file in IndexedDB, read back after the reload."""
+        return self.reload_in_entry("<ENTER><RIGHT><ENTER><RIGHT><ENTER><DOWN><ENTER>", 4)
+
+    def reload_after_cancel(self):
+        """A cancel cuts the game file, in IndexedDB too: after a reload the cancelled stones
+        are gone, and the stored file is the headless one, byte for byte."""
+        return self.reload_in_entry(
+            "<ENTER><RIGHT><ENTER><RIGHT><ENTER><DOWN><ENTER>--<LEFT>", 2)
+
+    def reload_in_entry(self, entry_keys, stones_kept):
         keys = (OPENING + "3Carol<ENTER>Dave<ENTER>1 May<ENTER>White<ENTER>0<ENTER>xyz"
-                "<ENTER><RIGHT><ENTER><RIGHT><ENTER><DOWN><ENTER>")
+                + entry_keys)
         driver = browser(self.profile())
         try:
             loaded(driver, self.base + "index.html")
@@ -422,16 +467,31 @@ class Cases:
             check(data is not None, "UGAME1.GAM is not in the storage after the reload")
             records = bytes(data).split(b"\r\n")
             stones = [r for r in records if r[:1] in (b"B", b"W")]
-            check(len(stones) == 4, "%d stones kept after the reload, 4 entered: %r"
-                  % (len(stones), records))
+            check(len(stones) == stones_kept, "%d stones kept after the reload, %d entered: %r"
+                  % (len(stones), stones_kept, records))
             # The headless recording of the same keys wrote the same records.
             headless = self.headless()
             headless.run(keys)
             expected = open(os.path.join(headless.games, "UGAME1.GAM"), "rb").read()
             check(bytes(data) == expected, "the stored records differ from the headless ones")
+            # Storage that fails from now on (a full quota): one line says so, and the
+            # program goes on with the next game's move entry.
+            driver.execute_script("""
+                IDBDatabase.prototype.transaction = function () {
+                    throw new DOMException("the quota is used up", "QuotaExceededError");
+                };""")
+            for kind, value in split_script(OPENING + "3Erin<ENTER>Finn<ENTER>2 May<ENTER>"
+                                            "Black<ENTER>0<ENTER>xyz<ENTER>"):
+                type_keys(driver, value)
+            wait_waiting(driver)
+            line = driver.find_element("id", "line").text
+            check(line.startswith("kifuban: your games could not be stored in this browser")
+                  and "quota is used up" in line, "the line says %r" % line)
+            check(driver.execute_script("return kifuban.snapshot().mode") == "graphics",
+                  "the program did not go on to move entry")
         finally:
             driver.quit()
-        return "4 stones kept"
+        return "%d stones kept" % stones_kept
 
     def player(self):
         """player.html?sgf=URL replays the game after the opening screens, &board=1 straight
@@ -443,7 +503,7 @@ class Cases:
         script = "<SNAP:notice>" + OPENING + "<SNAP:board>+++<SNAP:board3>"
         result = headless.run(script, os.path.join(self.site, "game.sgf"))
         check(result.returncode == 3, "headless game: " + result.stderr)
-        driver = browser(self.profile())
+        driver = self.session()
         try:
             loaded(driver, self.base + "player.html?sgf=game.sgf")
             run_script_in_page(driver, script, headless, "player: ")
@@ -475,7 +535,7 @@ class Cases:
             text = driver.find_element("tag name", "body").text
             check(missing in text, "the page does not show %r; it shows %r" % (missing, text))
         finally:
-            driver.quit()
+            self.end_of_case(driver)
         return "replayed; broken: " + line
 
     def chosen_file_without_storage(self):
@@ -576,6 +636,11 @@ class Cases:
                 check(pixels == headless.picture(name), "touch %s: differs from headless at %s"
                       % (name, first_difference(pixels, headless.picture(name))))
                 names.append(name)
+            # Waiting at the board, where nothing blinks, the program sleeps without waking.
+            sleeps = driver.execute_script("return Module.kifubanPage.sleeps")
+            time.sleep(1)
+            woken = driver.execute_script("return Module.kifubanPage.sleeps") - sleeps
+            check(woken == 0, "the program woke %d times in 1 s at the board" % woken)
         finally:
             driver.quit()
         return "stepped " + ", ".join(names)
@@ -583,11 +648,23 @@ class Cases:
     def held_key(self):
         """A refused key held for 2 s at the main menu: at most one buzz starts after it
         is let go (the window's rule)."""
-        driver = browser(self.profile())
+        driver = self.session()
         try:
-            loaded(driver, self.base + "index.html")
-            type_keys(driver, Keys.ENTER * 3)
+            # Keys typed as soon as the page has loaded, before the program is ready, reach
+            # it: no click needed.
+            QuietHandler.wasm_delay = 0.5
+            try:
+                driver.get(self.base + "index.html")
+                driver.kifuban_typed = 0
+                early = not driver.execute_script("return kifuban.ready")
+                type_keys(driver, Keys.ENTER * 3)
+            finally:
+                QuietHandler.wasm_delay = 0.0
+            check(early, "the program was ready before the keys were typed")
+            wait_ready(driver)
             wait_waiting(driver)
+            check(driver.execute_script("return kifuban.snapshot().pixels[7 * 640 + 60]") == 1,
+                  "the keys typed at once did not reach the main menu")
             key = {"key": "x", "code": "KeyX", "text": "x", "unmodifiedText": "x",
                    "windowsVirtualKeyCode": 88, "nativeVirtualKeyCode": 88}
             driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyDown"))
@@ -604,9 +681,16 @@ class Cases:
             after = [t for t in buzzes if t[0] > released]
             check(len(buzzes) >= 3, "only %d buzzes while the key was held" % len(buzzes))
             check(len(after) <= 1, "%d buzzes started after the release" % len(after))
+            # Waiting at the main menu, the program wakes only for the prompt's blink (every
+            # 267 ms).
+            sleeps = driver.execute_script("return Module.kifubanPage.sleeps")
+            time.sleep(1.2)
+            woken = driver.execute_script("return Module.kifubanPage.sleeps") - sleeps
+            check(2 <= woken <= 6, "the program woke %d times in 1.2 s at the main menu" % woken)
         finally:
-            driver.quit()
-        return "%d buzzes, %d after the release" % (len(buzzes), len(after))
+            self.end_of_case(driver)
+        return "%d buzzes, %d after the release; keys typed before ready" % (
+            len(buzzes), len(after))
 
 
 def main():
@@ -614,8 +698,8 @@ def main():
     chosen = sys.argv[4:]
     work = tempfile.mkdtemp(prefix="kifuban-web.")
     cases = Cases(build, source, web, work)
-    names = ["whole_program", "reload_mid_entry", "player", "chosen_file_without_storage",
-             "touch_keys", "held_key"]
+    names = ["whole_program", "reload_mid_entry", "reload_after_cancel", "player",
+             "chosen_file_without_storage", "touch_keys", "held_key"]
     failed = 0
     try:
         for name in names:
@@ -624,12 +708,13 @@ def main():
             started = time.time()
             try:
                 outcome = getattr(cases, name)()
-                print("ok   %-17s %5.1f s  %s" % (name, time.time() - started, outcome))
+                print("ok   %-19s %5.1f s  %s" % (name, time.time() - started, outcome))
             except Failure as failure:
                 failed += 1
-                print("FAIL %-17s %5.1f s  %s" % (name, time.time() - started, failure))
+                print("FAIL %-19s %5.1f s  %s" % (name, time.time() - started, failure))
             sys.stdout.flush()
     finally:
+        cases.close()
         cases.server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0
