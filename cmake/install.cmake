@@ -48,7 +48,9 @@ set(KIFUBAN_DESKTOP_FILE ${CMAKE_BINARY_DIR}/desktop/${KIFUBAN_APP_ID}.desktop)
 set(KIFUBAN_METAINFO_FILE ${CMAKE_BINARY_DIR}/desktop/${KIFUBAN_APP_ID}.metainfo.xml)
 configure_file(data/kifuban.desktop.in ${KIFUBAN_DESKTOP_FILE} @ONLY)
 configure_file(data/kifuban.metainfo.xml.in ${KIFUBAN_METAINFO_FILE} @ONLY)
-# The manual pages name the version and where the stored games are installed.
+# The manual pages name the version and where the stored games are installed. The build
+# tree's copies name the prefix configured; the installed ones are made again at install
+# time, so that they name the prefix really installed to (cmake --install --prefix).
 set(KIFUBAN_MAN_GAMES_DIR ${KIFUBAN_GAMES_FULL_DATADIR})
 configure_file(data/man/kifuban.6.in ${CMAKE_BINARY_DIR}/man/kifuban.6 @ONLY)
 configure_file(data/man/kifuban-sgf.6.in ${CMAKE_BINARY_DIR}/man/kifuban-sgf.6 @ONLY)
@@ -87,7 +89,21 @@ if(KIFUBAN_MIME_NEEDED)
   install(FILES data/kifuban-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
     RENAME kifuban.xml)
 endif()
-install(FILES ${CMAKE_BINARY_DIR}/man/kifuban.6 ${CMAKE_BINARY_DIR}/man/kifuban-sgf.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(CODE "
+  if(IS_ABSOLUTE \"${KIFUBAN_GAMES_INSTALL_DIR}\")
+    set(KIFUBAN_MAN_GAMES_DIR \"${KIFUBAN_GAMES_INSTALL_DIR}\")
+  else()
+    set(KIFUBAN_MAN_GAMES_DIR \"\${CMAKE_INSTALL_PREFIX}/${KIFUBAN_GAMES_INSTALL_DIR}\")
+  endif()
+  set(KIFUBAN_RELEASE_DATE \"${KIFUBAN_RELEASE_DATE}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  foreach(page kifuban kifuban-sgf)
+    configure_file(\"${CMAKE_SOURCE_DIR}/data/man/\${page}.6.in\"
+      \"${CMAKE_BINARY_DIR}/man/installed/\${page}.6\" @ONLY)
+  endforeach()
+")
+install(FILES ${CMAKE_BINARY_DIR}/man/installed/kifuban.6
+  ${CMAKE_BINARY_DIR}/man/installed/kifuban-sgf.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # Straight onto a live system (no DESTDIR), the desktop's caches learn of the new files;
 # a package does this in its own scripts.

@@ -44,6 +44,8 @@ bool installFileFaultHookFromEnvironment() {
     const int error = name == "ENOSPC"                             ? ENOSPC
                       : name == "EIO"                              ? EIO
                       : name == "EACCES"                           ? EACCES
+                      : name == "EROFS"                            ? EROFS
+                      : name == "EPERM"                            ? EPERM
                       : name == "zero" && kind == FaultKind::Error ? EIO
                                                                    : 0;
     if (error == 0)

@@ -45,7 +45,8 @@ struct FileFaultHook {
 void installFileFaultHook(FileFaultHook* hook);
 
 // For the tests that run kifuban-headless or kifuban-sgf as a child process: when
-// KIFUBAN_TEST_FILE_FAULT is "N:ERROR" (N from 1; ERROR one of ENOSPC, EIO, EACCES), or
+// KIFUBAN_TEST_FILE_FAULT is "N:ERROR" (N from 1; ERROR one of ENOSPC, EIO, EACCES, EROFS,
+// EPERM), or
 // "N:ERROR:torn" for a torn write, or "N:zero" for a write that returns 0, installs a hook for
 // the whole run that fails the Nth operation so. KIFUBAN_TEST_FILE_FAULT_ON=OPERATION:NAME
 // (OPERATION one of open, read, write, sync, truncate, rename, close) counts only those

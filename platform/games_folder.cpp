@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -184,11 +185,21 @@ std::vector<std::string> fillGamesFolder(const fs::path& folder, const fs::path&
     std::sort(names.begin(), names.end());
 
     std::vector<std::string> copied;
+    std::optional<bool> refusesWrites;
     for (const std::string& name : names) {
         const fs::path target = folder / name;
         // symlink_status: a broken link is there too, and is the user's.
         if (fs::exists(fs::symlink_status(target, error)))
             continue;
+        // A folder that cannot be written (mounted read-only, shared without the right to
+        // write) is taken as it is: its own games replay, and a stored game it lacks is
+        // missing there as a removed one is, told when it is chosen.
+        if (!refusesWrites) {
+            refusesWrites = ::access(folder.c_str(), W_OK) != 0 &&
+                            (errno == EROFS || errno == EACCES || errno == EPERM);
+        }
+        if (*refusesWrites)
+            break;
         if (writeNewFile(target, readWholeFile((storedGames / name).string(), StoredGameLimit,
                                                "a stored game")))
             copied.push_back(name);

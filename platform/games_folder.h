@@ -47,11 +47,12 @@ std::filesystem::path findStoredGames(const std::filesystem::path& programFolder
                                       const StoredGamesPlaces& places);
 
 // Creates folder (with its parents) when missing and copies into it every stored game of
-// storedGames (empty: none) that it lacks. A name that is there in any form, even as a
-// broken link, is left alone: nothing a user has is ever overwritten. Returns the names
-// copied, in order. Throws FatalError when the folder cannot be made or a copy fails. Each
-// copy is on the disk before it takes its name, so that a copy that fails or is cut short
-// by a crash leaves no part of a stored game behind (one that would then stay for good).
+// storedGames (empty: none) that it lacks; none into a folder that cannot be written. A name that
+// is there in any form, even as a broken link, is left alone: nothing a user has is ever
+// overwritten. Returns the names copied, in order. Throws FatalError when the folder cannot be made
+// or a copy fails. Each copy is on the disk before it takes its name, so that a copy that fails or
+// is cut short by a crash leaves no part of a stored game behind (one that would then stay for
+// good).
 std::vector<std::string> fillGamesFolder(const std::filesystem::path& folder,
                                          const std::filesystem::path& storedGames);
 

@@ -13,6 +13,12 @@ class Screen;
 struct Key {
     std::uint8_t ch = 0;    // the character in code page 437; 0 for a key without one
     std::uint8_t scan = 0;  // the scan code when ch is 0
+    // The keyboard's own repeat of a key held down, not a press: a screen where one press
+    // does one lasting thing (a stone) may leave it alone.
+    bool repeat = false;
+    // A character typed on the numeric keypad (with Num Lock on, its digits and point), as
+    // against the same character of the main keyboard.
+    bool keypad = false;
     bool operator==(const Key&) const = default;
 };
 

@@ -54,6 +54,7 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
     // Created here or found: a new file's name is only safe on the disk once its folder is
     // synced, which synced writes do.
     bool created = false;
+    createRefused_ = 0;
     int fd = faultable(FileOperation::Open, name,
                        [&] { return ::open(path.c_str(), O_RDWR | O_CLOEXEC | noFollow); });
     if (fd < 0 && errno == ENOENT) {
@@ -61,6 +62,8 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
             return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | noFollow, 0644);
         });
         created = fd >= 0;
+        if (fd < 0)
+            createRefused_ = errno;
         if (fd < 0 && errno == EEXIST && !own) {  // a link to a missing file, or one made meanwhile
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
             created = fd >= 0;
@@ -108,6 +111,21 @@ void RecordFiles::openRecordFile(int number, std::string_view name, std::size_t 
         OpenFile{fd, recordLength, std::string(name), regular, writeRefused, nullptr, own};
     if (created && syncedWrites_)
         syncToDisk(open_[number]);
+}
+
+bool RecordFiles::openRecordFileOrHoldEmpty(int number, std::string_view name,
+                                            std::size_t recordLength, OpenAs as) {
+    try {
+        openRecordFile(number, name, recordLength, as);
+    } catch (const FatalError&) {
+        const int refused = createRefused_;
+        const bool readOnly = refused == EROFS || refused == EACCES || refused == EPERM;
+        if (!readOnly || testOpen(name) != file_error::FileNotFound)
+            throw;
+        holdInMemory(std::string(name), std::string());
+        openRecordFile(number, name, recordLength, as);
+    }
+    return open_.at(number).memory == nullptr;
 }
 
 void RecordFiles::setSyncedWrites(bool on) {

@@ -41,6 +41,12 @@ class RecordFiles {
     // that is not a plain file of the folder, for an OwnFile.
     void openRecordFile(int number, std::string_view name, std::size_t recordLength,
                         OpenAs as = OpenAs::AnyFile);
+    // openRecordFile, except for a file that is missing and that the folder refuses to make
+    // (a read-only folder or medium: EROFS, EACCES, EPERM): then an empty file of that name
+    // is held in memory (holdInMemory) and opened, and the result is false. True when the
+    // file opened is on the disk. Other failures stop the program as openRecordFile's do.
+    bool openRecordFileOrHoldEmpty(int number, std::string_view name, std::size_t recordLength,
+                                   OpenAs as = OpenAs::AnyFile);
     // Record n (from 1); bytes beyond the end of the file read as 0. `whole`, when given,
     // tells whether the file holds all of the record's bytes.
     std::string readRecord(int number, long n, bool* whole = nullptr);
@@ -107,6 +113,7 @@ class RecordFiles {
     bool syncedWrites_ = false;
     SyncCounts syncCounts_;
     bool folderUnsynced_ = false;  // a file was created here and the folder not synced since
+    int createRefused_ = 0;        // why openRecordFile's last attempt to create a file failed
 };
 
 // Synced writes on for as long as it lives.

@@ -5,11 +5,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/icon.h"
 #include "platform/games_folder.h"
+#include "platform/outside_text.h"
 #include "platform/sdl/sdl_main.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
@@ -20,6 +22,8 @@
 #include "replay/library_menu.h"
 
 int main(int argc, char** argv) {
+    // Messages may quote a file's bytes or name: nothing of them reaches the terminal raw.
+    const kifuban::EscapedMessages escaped(std::cerr);
     using kifuban::KifubanCommand;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     KifubanCommand command = kifuban::parseKifubanCommand(args);
@@ -55,13 +59,13 @@ int main(int argc, char** argv) {
                 std::cerr << warning << "\n";
         }
     } catch (const kifuban::FatalError& e) {
-        std::cerr << e.what() << "\n";
+        kifuban::sdl::reportFailure(std::cerr, e.what());
         return 1;
     }
     try {
         games = kifuban::prepareGamesFolder(command.dir);
     } catch (const kifuban::FatalError& e) {
-        std::cerr << "kifuban: " << e.what() << "\n";
+        kifuban::sdl::reportFailure(std::cerr, std::string("kifuban: ") + e.what());
         return 1;
     }
     for (const std::string& note : games.notes)

@@ -8,6 +8,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/headless/runner.h"
+#include "platform/outside_text.h"
 #include "platform/stop.h"
 #include "programs/kifuban_command.h"
 #include "programs/open_library.h"
@@ -16,6 +17,8 @@
 #include "replay/library_menu.h"
 
 int main(int argc, char** argv) {
+    // Messages may quote a file's bytes or name: nothing of them reaches the terminal raw.
+    const kifuban::EscapedMessages escaped(std::cerr);
     kifuban::installFileFaultHookFromEnvironment();  // tests only
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const kifuban::HeadlessCommand command = kifuban::splitHeadlessCommand(args);

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "platform/outside_text.h"
 #include "programs/sgf_commands.h"
 
 int main(int argc, char** argv) {
+    // Messages may quote a file's bytes or name: nothing of them reaches the terminal raw.
+    const kifuban::EscapedMessages escaped(std::cerr);
     try {
         kifuban::installFileFaultHookFromEnvironment();  // tests only
         const std::vector<std::string> args(argv + 1, argv + argc);

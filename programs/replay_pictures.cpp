@@ -25,6 +25,7 @@
 #include "sgf/sgf_convert.h"
 #include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 
@@ -162,7 +163,7 @@ std::vector<Picture> replayPictures(const ReplayPictureRequest& request) {
     const std::size_t moves = std::max<std::size_t>(1, movesOf(game.records));
     if (request.upTo && (*request.upTo < 1 || static_cast<std::size_t>(*request.upTo) > moves)) {
         throw FatalError(request.path + ": no move " + std::to_string(*request.upTo) +
-                         ": the game has " + std::to_string(movesOf(game.records)) + " moves");
+                         ": the game has " + counted(movesOf(game.records), "move", "moves"));
     }
     const std::size_t wanted = request.upTo ? static_cast<std::size_t>(*request.upTo) : moves;
 

@@ -26,6 +26,7 @@
 
 #include "platform/games_folder.h"
 #include "platform/image_files.h"
+#include "platform/outside_text.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/stop.h"
 #include "platform/whole_file.h"
@@ -34,6 +35,7 @@
 #include "records/user_index.h"
 #include "sgf/sgf_library.h"
 #include "sgf/sgf_tasks.h"
+#include "sgf/sgf_text.h"
 
 namespace kifuban {
 
@@ -530,7 +532,7 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         for (const RecordFinding& f : check.findings)
             out << path << ": record " << f.record << ": " << f.message << "\n";
         if (check.findings.empty()) {
-            out << path << ": ok, " << check.records.size() << " records ("
+            out << path << ": ok, " << counted(check.records.size(), "record", "records") << " ("
                 << recordSummary(check.records) << ")\n";
         } else {
             status = 1;
@@ -539,9 +541,10 @@ int checkCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-// A text of the list: as the file gives it, "-" when it gives none.
+// A text of the list: as the file gives it (its control bytes escaped, a tab among them, so
+// that a name neither commands the terminal nor adds a column), "-" when it gives none.
 std::string listed(const std::string& text) {
-    return text.empty() ? "-" : text;
+    return text.empty() ? "-" : escapeOutsideBytes(text);
 }
 
 int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -583,13 +586,17 @@ int listCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
                 }
                 const SgfGame& g = converted.game;
                 const std::string moves = std::to_string(g.moves.size());
+                const std::string file = escapeOutsideBytes(path);
                 if (a.tsv) {
-                    lines += path + "\t" + std::to_string(k + 1) + "\t" + g.playerBlack + "\t" +
-                             g.playerWhite + "\t" + g.date + "\t" + g.result + "\t" + moves + "\n";
+                    lines += file + "\t" + std::to_string(k + 1) + "\t" +
+                             escapeOutsideBytes(g.playerBlack) + "\t" +
+                             escapeOutsideBytes(g.playerWhite) + "\t" + escapeOutsideBytes(g.date) +
+                             "\t" + escapeOutsideBytes(g.result) + "\t" + moves + "\n";
                 } else {
-                    lines += path + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
+                    lines += file + " " + std::to_string(k + 1) + ": " + listed(g.playerBlack) +
                              " vs " + listed(g.playerWhite) + ", " + listed(g.date) + ", " +
-                             listed(g.result) + ", " + moves + " moves\n";
+                             listed(g.result) + ", " + counted(g.moves.size(), "move", "moves") +
+                             "\n";
                 }
             }
             out << lines;

@@ -18,7 +18,23 @@
 
 namespace kifuban {
 
-EntryCommand entryCommandOf(Key key) {
+namespace {
+
+EntryCommand pressedCommandOf(Key key) {
+    if (key.keypad && key.ch >= '0' && key.ch <= '9') {
+        switch (key.ch) {
+            case '8':
+                return EntryCommand::Up;
+            case '2':
+                return EntryCommand::Down;
+            case '4':
+                return EntryCommand::Left;
+            case '6':
+                return EntryCommand::Right;
+            default:
+                return EntryCommand::Refused;
+        }
+    }
     if (key.ch == 0) {
         switch (key.scan) {
             case scan::Right:
@@ -46,6 +62,14 @@ EntryCommand entryCommandOf(Key key) {
         default:
             return EntryCommand::Refused;
     }
+}
+
+}  // namespace
+
+EntryCommand entryCommandOf(Key key) {
+    const EntryCommand command = pressedCommandOf(key);
+    const bool placesOnce = command == EntryCommand::Stone || command == EntryCommand::Erase;
+    return key.repeat && placesOnce ? EntryCommand::Held : command;
 }
 
 bool cancelAllowed(const GameCursor& cursor) {
@@ -204,6 +228,8 @@ void runMoveEntry(Recording& recording) {
                     return;
                 case EntryCommand::Refused:
                     play(recording.program.tones, RejectCue);
+                    break;
+                case EntryCommand::Held:
                     break;
             }
         }

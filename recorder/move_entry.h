@@ -15,9 +15,12 @@ struct GameCursor;
 struct Recording;
 struct RecorderCursor;
 
-// What a key does in move entry.
-enum class EntryCommand { Right, Left, Up, Down, Stone, Erase, Cancel, End, Refused };
+// What a key does in move entry. Held: the repeat of a held Enter or E, which does nothing
+// (no one holds Enter to enter ten moves on one point), not even a refusal.
+enum class EntryCommand { Right, Left, Up, Down, Stone, Erase, Cancel, End, Refused, Held };
 
+// The keypad's 8, 4, 6 and 2 are the arrows whatever Num Lock says; its other digits, 9
+// among them, are refused: only the main keyboard's "9" ends the game.
 EntryCommand entryCommandOf(Key key);
 // '-' takes back a record only when one has been written and it is not a handicap stone.
 bool cancelAllowed(const GameCursor& cursor);

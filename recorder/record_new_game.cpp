@@ -55,6 +55,15 @@ void RecordNewGame(Program& program) {
     screen.setColour(Black, Black);
     screen.clearScreen();
     screen.setTextMode(80);
+    // A read-only folder (the index could not be made there at start-up, and is held in
+    // memory for the run): its games replay, but nothing recorded could be kept, and not
+    // even the folder's lock can be made.
+    if (!program.index.onDisk) {
+        FolderNotWritableScreen(program);
+        readKey(program.keyboard);
+        play(program.tones, LeaveCue);
+        return;
+    }
     // Held until the recording ends: the slot is chosen, and written, by one program only.
     GamesFolderLock lock;
     try {

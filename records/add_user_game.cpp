@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/record_files.h"
+#include "platform/stop.h"
 #include "platform/whole_file.h"
 #include "records/game_file.h"
 #include "records/user_index.h"
@@ -27,6 +28,12 @@ int addUserGame(RecordFiles& files, UserIndex& index, std::string_view player1,
     const int slot = reserveUserSlot(index, files);
     if (slot == 0) {
         throw UserIndexFull(std::string(IndexFileName) + ": all 14 user game slots are used");
+    }
+    if (!index.onDisk) {
+        // The folder could not make the index: the game file would be written unlisted.
+        closeUserIndex(files);
+        throw FatalError(std::string(IndexFileName) +
+                         ": cannot create: the games folder cannot be written");
     }
     const std::filesystem::path& folder = files.folder();
     const std::string name = slotFileName(slot);

@@ -29,7 +29,8 @@ bool slotIsFree(const IndexRecord& record) {
 
 void loadUserIndex(UserIndex& index, RecordFiles& files) {
     try {
-        files.openRecordFile(file_number::Index, IndexFileName, IndexRecordLength, OpenAs::OwnFile);
+        index.onDisk = files.openRecordFileOrHoldEmpty(file_number::Index, IndexFileName,
+                                                       IndexRecordLength, OpenAs::OwnFile);
         index.firstFreeSlot = 0;
         for (int n = 1; n <= UserSlots; ++n) {
             IndexRecord& slot = index.slots.at(static_cast<std::size_t>(n - 1));

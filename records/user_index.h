@@ -31,6 +31,9 @@ struct IndexRecord {
 struct UserIndex {
     std::array<IndexRecord, UserSlots> slots{};  // slot n is slots[n - 1]
     int firstFreeSlot = 0;                       // lowest free slot, 0 when all are used
+    // False when UFILE.GAM was missing and the folder could not make it (a read-only
+    // folder): the index is an empty one in memory, and no game can be recorded.
+    bool onDisk = true;
     const IndexRecord& slot(int n) const { return slots.at(static_cast<std::size_t>(n - 1)); }
 };
 
@@ -38,7 +41,9 @@ struct UserIndex {
 bool slotIsFree(const IndexRecord& record);
 
 // Opens UFILE.GAM (creating it empty when missing), reads the 14 slots and sets
-// firstFreeSlot. The file stays open for a following write or close.
+// firstFreeSlot and onDisk. Where it is missing and the folder refuses to make it, the
+// program goes on with an empty index in memory (onDisk false), so that a read-only folder
+// still replays its games. The file stays open for a following write or close.
 void loadUserIndex(UserIndex& index, RecordFiles& files);
 void closeUserIndex(RecordFiles& files);
 // The 49 bytes that writeIndexRecord stores for these texts.

@@ -226,9 +226,13 @@ std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarnin
         if (!result.suicide.empty()) {
             if (suicides++ == 0) {
                 firstSuicide = warnings.size();
-                warnings.push_back({move.where, moveName(move, n) + " is a suicide: its " +
-                                                    std::to_string(result.suicide.size()) +
-                                                    " stone(s) are taken off as \"E\" records"});
+                const bool one = result.suicide.size() == 1;
+                warnings.push_back(
+                    {move.where,
+                     moveName(move, n) + " is a suicide: " +
+                         (one ? std::string("its stone is")
+                              : "its " + std::to_string(result.suicide.size()) + " stones are") +
+                         " taken off as \"E\" records"});
             }
             for (BoardPoint stone : result.suicide)
                 records.push_back(pointRecord(kind::Erase, stone));

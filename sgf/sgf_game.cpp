@@ -391,11 +391,15 @@ void readGameInformation(const SgfNode& root, SgfGame& game) {
 }
 
 SgfGame readSgfGame(std::string_view bytes) {
+    if (!looksLikeSgf(bytes))
+        throw SgfError(NoPlace, "not an SGF file");
     std::vector<std::string> notes;
     return readDecoded(decodeSgfBytes(bytes, notes), notes);
 }
 
 SgfGame readSgfGame(std::string&& bytes) {
+    if (!looksLikeSgf(bytes))
+        throw SgfError(NoPlace, "not an SGF file");
     std::vector<std::string> notes;
     return readDecoded(decodeSgfBytes(std::move(bytes), notes), notes);
 }

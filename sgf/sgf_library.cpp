@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/outside_text.h"
 #include "platform/stop.h"
 #include "platform/whole_file.h"
 #include "records/game_file.h"
@@ -54,7 +55,9 @@ std::string_view rootNodeText(std::string_view game) {
 }
 
 // A message of the converter without the path and place in front ("PATH:1:2: text").
-std::string messageAfter(const std::string& line, const std::string& path) {
+std::string messageAfter(const std::string& line, const std::string& rawPath) {
+    // Messages name a path as they name every outside text: escaped.
+    const std::string path = escapeOutsideBytes(rawPath);
     if (line.compare(0, path.size(), path) != 0)
         return line;
     std::size_t at = path.size();
@@ -156,13 +159,15 @@ SgfGame readGameRoot(std::string_view gameText) {
 
 SgfFileGames readSgfFileGames(const std::string& path) {
     const std::string raw = readWholeFile(path, SgfCollectionLimit, "an SGF collection");
+    if (!looksLikeSgf(raw))
+        throw FatalError(escapeOutsideBytes(path) + ": not an SGF file");
     SgfFileGames file;
     DecodedSgfText text = decodeSgfBytes(raw, file.notes);
     file.utf8 = std::move(text.utf8);
     file.encoding = std::move(text.encoding);
     file.games = findSgfGames(file.utf8);
     if (file.games.empty())
-        throw FatalError(path + ":1:1: no game in the file: no \"(;\" found");
+        throw FatalError(escapeOutsideBytes(path) + ":1:1: no game in the file: no \"(;\" found");
     return file;
 }
 
@@ -175,8 +180,8 @@ ConvertedGame convertSgfFileGame(const std::string& path, const SgfFileGames& fi
         converted.records = gameToRecords(converted.game, converted.game.warnings);
     } catch (const SgfError& e) {
         const SgfPosition at = e.where();
-        throw FatalError(path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                         ": " + e.what());
+        throw FatalError(escapeOutsideBytes(path) + ":" + std::to_string(at.line) + ":" +
+                         std::to_string(at.column) + ": " + e.what());
     }
     std::vector<SgfWarning> warnings;
     for (const std::string& note : file.notes)

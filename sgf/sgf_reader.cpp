@@ -602,6 +602,26 @@ SgfCollection parse(std::string&& text, bool rootsOnly) {
 
 }  // namespace
 
+bool looksLikeSgf(std::string_view bytes) {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t open = bytes.find('('); open != std::string_view::npos;
+         open = bytes.find('(', open + 1)) {
+        const std::size_t next = bytes.find_first_not_of(" \t\r\n\v\f", open + 1);
+        if (next != std::string_view::npos && bytes[next] == ';') {
+            start = open;
+            break;
+        }
+    }
+    const std::string_view before = bytes.substr(0, start);
+    for (const char c : before) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool blankOrLineEnd = u >= 0x09 && u <= 0x0D;
+        if (u < 0x20 && !blankOrLineEnd)
+            return false;
+    }
+    return true;
+}
+
 SgfCollection parseSgf(std::string&& text) {
     return parse(std::move(text), false);
 }

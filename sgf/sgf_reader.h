@@ -247,6 +247,12 @@ SgfCollection parseSgf(std::string_view text);
 SgfCollection parseSgf(std::string&& text);
 SgfCollection parseSgf(const char* text);
 
+// False for a file that is plainly something else (a picture, an archive): binary bytes
+// (control codes other than blanks and line ends) before its first game tree, "(" and ";",
+// or anywhere when it has none. Such a file is refused as "not an SGF file" rather than
+// with a parse error at some byte deep inside it.
+bool looksLikeSgf(std::string_view bytes);
+
 // The same, keeping only the root node of each game (its game information: players, date,
 // result...): the rest of every game tree is read for its form only and kept nowhere, so
 // that a collection of thousands of games costs little more than its text. The roots have

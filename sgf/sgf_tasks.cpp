@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/outside_text.h"
 #include "platform/record_files.h"
 #include "platform/stop.h"
 #include "platform/whole_file.h"
@@ -28,10 +29,12 @@ namespace {
 // the rest: a damaged file may have thousands.
 constexpr std::size_t NamedCaptureWarnings = 10;
 
+// The file as messages name it (escaped, as every outside text), and the place in it.
 std::string placeText(const std::string& file, SgfPosition where) {
     if (where.line <= 0)
-        return file;
-    return file + ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
+        return escapeOutsideBytes(file);
+    return escapeOutsideBytes(file) + ":" + std::to_string(where.line) + ":" +
+           std::to_string(where.column);
 }
 
 // Slot 1-14 of a UGAME<key>.GAM name, or 0.
@@ -132,10 +135,10 @@ std::string recordSummary(const std::vector<MoveRecord>& records) {
         erased += r.kind == kind::Erase;
         handicap += r.kind == kind::Handicap;
     }
-    std::string text =
-        std::to_string(moves) + " moves, " + std::to_string(erased) + " stones taken off";
+    std::string text = counted(moves, "move", "moves") + ", " +
+                       counted(erased, "stone taken off", "stones taken off");
     if (handicap > 0)
-        text += ", " + std::to_string(handicap) + " handicap stones";
+        text += ", " + counted(handicap, "handicap stone", "handicap stones");
     return text;
 }
 

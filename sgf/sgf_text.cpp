@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/outside_text.h"
 
 namespace kifuban {
 
@@ -356,11 +357,15 @@ std::string trimmed(std::string_view text) {
 std::string shortened(std::string_view text) {
     constexpr std::size_t Shown = 24;
     if (text.size() <= Shown)
-        return std::string(text);
+        return escapeOutsideBytes(text);
     std::size_t cut = Shown;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
-    return std::string(text.substr(0, cut)) + "...";
+    return escapeOutsideBytes(text.substr(0, cut)) + "...";
+}
+
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::string describeByte(char c) {

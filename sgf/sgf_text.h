@@ -45,8 +45,12 @@ std::string utf8ToCp437(std::string_view utf8);
 std::string trimmed(std::string_view text);
 
 // A text from the file as a message shows it: whole up to 24 bytes, else its start (cut
-// between characters) and "...", so that a huge value still gives a one-line message.
+// between characters) and "...", so that a huge value still gives a one-line message; its
+// control bytes and bytes that are not UTF-8 as \xNN (escapeOutsideBytes).
 std::string shortened(std::string_view text);
+
+// A count with its noun, singular for one: "1 move", "2 moves", "0 stones taken off".
+std::string counted(std::size_t n, std::string_view one, std::string_view many);
 
 // A byte as messages name it: "x" in quotes for a visible ASCII character, else "byte 200".
 std::string describeByte(char c);

@@ -497,5 +497,52 @@ TEST(FileFaultsInChildProcesses, TheHeadlessProgramFailsTheChosenOperation) {
               "kifuban: the user game index UFILE.GAM: cannot open: No space left on device\n");
 }
 
+// A games folder that cannot be written (a read-only medium or a shared folder) and has no
+// index: the create of UFILE.GAM fails with EROFS (the second operation: the first is the
+// open that finds it missing). The program goes on with an empty index in memory, replays
+// every stored game, and choice 3 says in one line that the folder cannot be written.
+TEST(FileFaultsInChildProcesses, AReadOnlyFolderWithoutAnIndexReplaysEveryStoredGame) {
+    TempDir games;
+    for (const fs::path& stored : fs::directory_iterator(fs::path(KIFUBAN_SOURCE_DIR) / "games")) {
+        if (stored.filename().string().starts_with("PGAME"))
+            fs::copy_file(stored, games.path() / stored.filename());
+    }
+    std::string keys = toMenu() + "1";
+    for (const char key : std::string("1234567890ABCDEFGH")) {
+        keys += std::string(1, key) + "++<SNAP:game" + std::string(1, key) + "><ESC>";
+    }
+    keys += "<ESC>3<SNAP:record>x<SNAP:menu><ESC>x";
+    for (const char* refusal : {"2:EROFS", "2:EACCES", "2:EPERM"}) {
+        SCOPED_TRACE(refusal);
+        test_support::RunResult run;
+        {
+            const FaultInTheEnvironment fault(refusal);
+            run = test_support::runHeadless(keys, games.path());
+        }
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(run.stderrText, "");
+        for (const char key : std::string("1234567890ABCDEFGH")) {
+            const std::string snap = "game" + std::string(1, key);
+            ASSERT_TRUE(run.hasSnapshot(snap)) << snap;
+            EXPECT_EQ(run.snapshot(snap).mode, "graphics") << snap;
+            EXPECT_NE(run.text(snap).find("Next Move = 4"), std::string::npos) << snap;
+        }
+        const std::string record = run.text("record");
+        EXPECT_NE(record.find("The games folder cannot be written: no game can be recorded."),
+                  std::string::npos)
+            << record;
+        EXPECT_NE(run.text("menu").find("FUNCTION Number"), std::string::npos);
+        EXPECT_FALSE(fs::exists(games.path() / IndexFileName));
+        EXPECT_FALSE(fs::exists(games.path() / "UGAME1.GAM"));
+    }
+    // A failure other than a refusal to write (a full disk) still stops the program.
+    test_support::RunResult full;
+    {
+        const FaultInTheEnvironment fault("2:ENOSPC");
+        full = test_support::runHeadless(toMenu() + "<ESC>x", games.path());
+    }
+    EXPECT_EQ(full.exitCode, headless::ExitError);
+}
+
 }  // namespace
 }  // namespace kifuban

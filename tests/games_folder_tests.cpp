@@ -214,9 +214,37 @@ TEST(GamesFolderFill, AFolderThatCannotBeMadeOrWrittenStopsWithItsName) {
             EXPECT_NE(std::string(e.what()).find(folder.string()), std::string::npos) << e.what();
         }
     }
-    // A folder that takes no new files: the failure names the file, and leaves nothing.
+    // A copy that fails (a full disk): the failure names the file, and leaves nothing.
+    const fs::path games = dir.path() / "games";
+    FileFaultHook hook;
+    hook.failAt = 1;
+    hook.error = ENOSPC;
+    hook.onlyOperation = FileOperation::Write;
+    installFileFaultHook(&hook);
+    std::string stopped;
+    try {
+        fillGamesFolder(games, SourceGames);
+    } catch (const FatalError& e) {
+        stopped = e.what();
+    }
+    installFileFaultHook(nullptr);
+    EXPECT_NE(stopped.find("PGAME0.GAM"), std::string::npos) << stopped;
+    EXPECT_TRUE(fs::is_empty(games));
+}
+
+// A folder that refuses to be written (mounted read-only, shared without the right to
+// write, or like /proc/self none of those but closed to new files all the same) is taken as
+// it is: nothing is copied, nothing is tried, and the start goes on with the games it holds.
+TEST(GamesFolderFill, AFolderThatRefusesWritesGetsNoCopiesAndNoError) {
+    const TempDir dir;
     fs::create_directory_symlink("/proc/self", dir.path() / "proc");
-    EXPECT_THROW(fillGamesFolder(dir.path() / "proc", SourceGames), FatalError);
+    FileFaultHook counter;
+    installFileFaultHook(&counter);
+    std::vector<std::string> copied{"not called"};
+    EXPECT_NO_THROW(copied = fillGamesFolder(dir.path() / "proc", SourceGames));
+    installFileFaultHook(nullptr);
+    EXPECT_TRUE(copied.empty());
+    EXPECT_EQ(counter.count, 0);
     EXPECT_FALSE(fs::exists("/proc/self/PGAME0.GAM"));
 }
 

@@ -42,8 +42,7 @@ class NamedKeys : public ::testing::TestWithParam<NamedKeyCase> {};
 TEST_P(NamedKeys, ParseToThePcCharacterOrScanCode) {
     const std::vector<Key> keys = keysOf(parseKeyScript(GetParam().script));
     ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].ch, GetParam().key.ch);
-    EXPECT_EQ(keys[0].scan, GetParam().key.scan);
+    EXPECT_EQ(keys[0], GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,9 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedKeyCase{"<F10>", {0, 68}}, NamedKeyCase{"<LT>", {'<', 0}},
                       NamedKeyCase{"a", {'a', 0}}, NamedKeyCase{">", {'>', 0}},
                       NamedKeyCase{" ", {' ', 0}}, NamedKeyCase{"\t", {9, 0}},
-                      NamedKeyCase{"\xC3\xA9", {130, 0}},     // é
-                      NamedKeyCase{"\xE2\x96\x88", {219, 0}}  // █
-                      ),
+                      NamedKeyCase{"\xC3\xA9", {130, 0}},      // é
+                      NamedKeyCase{"\xE2\x96\x88", {219, 0}},  // █
+                      NamedKeyCase{"<KP8>", {'8', 0, false, true}},
+                      NamedKeyCase{"<KP0>", {'0', 0, false, true}},
+                      NamedKeyCase{"<KP9>", {'9', 0, false, true}},
+                      NamedKeyCase{"<REPEAT:ENTER>", {13, 0, true, false}},
+                      NamedKeyCase{"<REPEAT:E>", {'E', 0, true, false}},
+                      NamedKeyCase{"<REPEAT:UP>", {0, 72, true, false}},
+                      NamedKeyCase{"<REPEAT:KP4>", {'4', 0, true, true}},
+                      NamedKeyCase{"<REPEAT:<>", {'<', 0, true, false}}),
     [](const ::testing::TestParamInfo<NamedKeyCase>& param) {
         return test_support::nameOfText(param.param.script);
     });
@@ -102,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"PauseNotANumber", "<PAUSE:x>"}, BadScript{"PauseInfinite", "<PAUSE:inf>"},
         BadScript{"PauseNaN", "<PAUSE:nan>"}, BadScript{"DropWithoutFile", "<DROP:>"},
         BadScript{"CharacterOutsideTheCodePage", "\xE4\xB8\xAD"},
-        BadScript{"TokenOfAccentedLetter", "<\xC3\xA9>"}),
+        BadScript{"TokenOfAccentedLetter", "<\xC3\xA9>"}, BadScript{"RepeatOfNothing", "<REPEAT:>"},
+        BadScript{"RepeatOfTwoCharacters", "<REPEAT:ab>"}, BadScript{"KeypadTen", "<KP10>"}),
     [](const ::testing::TestParamInfo<BadScript>& param) { return std::string(param.param.name); });
 
 // The keyboard playing a script, with its snapshots going to a temporary folder.

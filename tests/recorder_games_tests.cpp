@@ -433,6 +433,27 @@ TEST(RecorderGames, OtherKeysAreRefusedAndEscDoesNotLeave) {
     EXPECT_TRUE(run.keysRanOut);
 }
 
+// The keypad with Num Lock on moves the cursor with 8, 4, 6 and 2 and never ends the game
+// with its 9; with Num Lock off its keys come as the arrows and PgUp. A held Enter or E
+// enters one record however long it repeats; held arrows go on moving.
+TEST(RecorderGames, KeypadArrowsMoveAndKeypadNineNeverEndsTheGame) {
+    TempDir games;
+    ScreenRun run = record(games, noHandicap() + "<KP6><KP6><KP2><KP9><KP4><ENTER><PGUP><UP>");
+    EXPECT_TRUE(run.keysRanOut) << "the keypad's 9 or PgUp ended the recording";
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1110"}));
+    EXPECT_EQ(cursorPoint(run.screen().picture()), (BoardPoint{11, 9}));
+    EXPECT_EQ(entryCues(run), (Cues{"Reject", "Reject"}));
+}
+
+TEST(RecorderGames, AHeldEnterOrEEntersOneRecordAndHeldArrowsRepeat) {
+    TempDir games;
+    ScreenRun run =
+        record(games, noHandicap() + "<ENTER>" + times(10, "<REPEAT:ENTER>") + "<RIGHT>" +
+                          times(3, "<REPEAT:RIGHT>") + "E" + times(10, "<REPEAT:E>") + "<ENTER>");
+    EXPECT_EQ(fileOf(games, "UGAME1.GAM"), gameBytes({"B1009", "E1409", "W1409"}));
+    EXPECT_EQ(entryCues(run), (Cues{"Clack"}));  // no refusal for the repeats
+}
+
 TEST(RecorderGames, MoveNumberOneHundredReachesColumnSeventyFive) {
     TempDir games;
     ScreenRun nine = record(games, noHandicap() + times(9, "<ENTER>"));

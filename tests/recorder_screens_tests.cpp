@@ -100,7 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{{'+', 0}, EntryCommand::Refused, "plus"},
                       CommandCase{{'8', 0}, EntryCommand::Refused, "eight"},
                       CommandCase{{' ', 0}, EntryCommand::Refused, "blank"},
-                      CommandCase{{10, 0}, EntryCommand::Refused, "linefeed"}),
+                      CommandCase{{10, 0}, EntryCommand::Refused, "linefeed"},
+                      // The keypad with Num Lock on: its arrows move, its other digits
+                      // (9 above all) are refused; the main keyboard's 9 ends the game.
+                      CommandCase{{'8', 0, false, true}, EntryCommand::Up, "keypad8"},
+                      CommandCase{{'2', 0, false, true}, EntryCommand::Down, "keypad2"},
+                      CommandCase{{'4', 0, false, true}, EntryCommand::Left, "keypad4"},
+                      CommandCase{{'6', 0, false, true}, EntryCommand::Right, "keypad6"},
+                      CommandCase{{'9', 0, false, true}, EntryCommand::Refused, "keypad9"},
+                      CommandCase{{'5', 0, false, true}, EntryCommand::Refused, "keypad5"},
+                      CommandCase{{'0', 0, false, true}, EntryCommand::Refused, "keypad0"},
+                      CommandCase{{'-', 0, false, true}, EntryCommand::Cancel, "keypadMinus"},
+                      // Num Lock off: the keypad sends the arrows' and PgUp's scan codes.
+                      CommandCase{{0, scan::PgUp}, EntryCommand::Refused, "pgup"},
+                      // A held Enter or E places nothing more; held arrows still move.
+                      CommandCase{{13, 0, true, false}, EntryCommand::Held, "heldEnter"},
+                      CommandCase{{'E', 0, true, false}, EntryCommand::Held, "heldE"},
+                      CommandCase{{'e', 0, true, false}, EntryCommand::Held, "heldLowerE"},
+                      CommandCase{{0, scan::Up, true, false}, EntryCommand::Up, "heldUp"},
+                      CommandCase{{'6', 0, true, true}, EntryCommand::Right, "heldKeypad6"},
+                      CommandCase{{'-', 0, true, false}, EntryCommand::Cancel, "heldMinus"}),
     [](const ::testing::TestParamInfo<CommandCase>& key) { return std::string(key.param.name); });
 
 TEST(EntryCancel, NeedsARecordThatIsNotAHandicapStone) {

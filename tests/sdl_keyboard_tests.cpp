@@ -8,6 +8,7 @@
 
 #include "platform/screen.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/stop.h"
 
 namespace kifuban::sdl {
@@ -148,13 +149,13 @@ TEST_F(SdlKeyboardTest, AnAutoRepeatIsTakenOnlyWhileTheProgramWaitsForAKeyAndNon
     EXPECT_EQ(keyboard.waitKey(), plus);
     EXPECT_EQ(keyboard.pollKey(), std::nullopt);
 
-    // While the program waits for a key, the first repeat is taken and the ones that come
-    // with it are not.
+    // While the program waits for a key, the first repeat is taken, marked as a repeat, and
+    // the ones that come with it are not.
     std::thread desktop([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         pushBurst(times(3, held) + std::vector{down});
     });
-    EXPECT_EQ(keyboard.waitKey(), plus);
+    EXPECT_EQ(keyboard.waitKey(), (Key{'+', 0, true, false}));
     desktop.join();
     EXPECT_EQ(keyboard.pollKey(), std::nullopt);
 
@@ -237,6 +238,52 @@ TEST_F(SdlKeyboardTest, TimedWorkIsDoneWhenItFallsDueWhileTheProgramWaits) {
     EXPECT_GE(job.ranAt, due);
     EXPECT_LT(job.ranAt, due + std::chrono::milliseconds(250)) << "done only at the key";
     EXPECT_EQ(keyboard.nextServiceTime(), Clock::time_point::max());
+}
+
+// The repeat flag reaches the program on keys without a character and on text alike; the
+// keypad's characters say where they were typed.
+TEST_F(SdlKeyboardTest, RepeatsAndKeypadCharactersAreMarked) {
+    std::thread desktop([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pushKeyDown(SDLK_RETURN, KMOD_NONE, true);
+    });
+    EXPECT_EQ(keyboard.waitKey(), (Key{13, 0, true, false}));
+    desktop.join();
+
+    pushKeyDown(SDLK_KP_8, KMOD_NUM);  // Num Lock on: the digit follows as text
+    pushText("8");
+    pushKeyDown(SDLK_8);
+    pushText("8");
+    pushKeyDown(SDLK_KP_9, KMOD_NONE);    // Num Lock off: PgUp
+    pushKeyDown(SDLK_KP_6, KMOD_LSHIFT);  // Num Lock off, Shift: the arrow, not its digit too
+    pushText("6");
+    pushKeyDown(SDLK_KP_MINUS, KMOD_NUM);
+    pushText("-");
+    EXPECT_EQ(keyboard.waitKey(), (Key{'8', 0, false, true}));
+    EXPECT_EQ(keyboard.waitKey(), (Key{'8', 0, false, false}));
+    EXPECT_EQ(keyboard.waitKey(), (Key{0, scan::PgUp}));
+    EXPECT_EQ(keyboard.waitKey(), (Key{0, scan::Right}));
+    EXPECT_EQ(keyboard.waitKey(), (Key{'-', 0, false, true}));
+    EXPECT_EQ(keyboard.pollKey(), std::nullopt);
+}
+
+// The X server's own key events decide between a press and a held key, whatever the time
+// between them: with detectable auto-repeat a held key presses again with no release.
+TEST(KeyPresses, AFreshPressIsOneAfterARelease) {
+    KeyPresses keys;
+    EXPECT_EQ(keys.takeLastPress(), std::nullopt);
+    keys.press(38);
+    EXPECT_EQ(keys.takeLastPress(), std::optional<bool>(true));
+    EXPECT_EQ(keys.takeLastPress(), std::nullopt);  // once per press
+    keys.press(38);                                 // held: the server repeats it
+    EXPECT_EQ(keys.takeLastPress(), std::optional<bool>(false));
+    keys.press(40);  // another key meanwhile is fresh
+    EXPECT_EQ(keys.takeLastPress(), std::optional<bool>(true));
+    keys.release(38);
+    keys.press(38);  // let go and pressed again, however soon
+    EXPECT_EQ(keys.takeLastPress(), std::optional<bool>(true));
+    keys.press(40);  // 40 was never let go
+    EXPECT_EQ(keys.takeLastPress(), std::optional<bool>(false));
 }
 
 }  // namespace

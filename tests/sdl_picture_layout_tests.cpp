@@ -27,8 +27,9 @@ constexpr auto Integer = PictureScale::Integer;
 
 TEST(PictureLayout, EachShapeAndScalingInWindowsOfSeveralSizes) {
     const LayoutCase cases[] = {
-        // Fit, 4:3: the largest 4:3 rectangle, as before the settings.
-        {933, 700, FourByThree, Fit, {0, 0, 933, 699}},
+        // Fit, 4:3: the largest 4:3 rectangle, its width to the nearest pixel, so that the
+        // first window's 700 rows are all whole.
+        {933, 700, FourByThree, Fit, {0, 0, 933, 700}},
         {1200, 700, FourByThree, Fit, {133, 0, 933, 700}},
         {800, 800, FourByThree, Fit, {0, 100, 800, 600}},
         // Fit, square pixels: 640:350.

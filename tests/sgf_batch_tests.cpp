@@ -69,7 +69,7 @@ TEST(SgfBatch, ManyFilesGiveTheLinesAndFilesOfOneByOne) {
         } else {
             add(sgf, "(;B[" + point + "])");
         }
-        expectedOut += gam + ": 1 moves, 0 stones taken off\n";
+        expectedOut += gam + ": 1 move, 0 stones taken off\n";
     }
     for (int k : {3, 4}) {
         const fs::path sgf = in / "again" / ("g" + std::to_string(k) + ".sgf");
@@ -79,7 +79,7 @@ TEST(SgfBatch, ManyFilesGiveTheLinesAndFilesOfOneByOne) {
             expectedErr += sgf.string() + ": not written: " + gam + " is the output of " +
                            (in / "g3.sgf").string() + " already\n";
         } else {
-            expectedOut += gam + ": 1 moves, 0 stones taken off\n";
+            expectedOut += gam + ": 1 move, 0 stones taken off\n";
         }
     }
     const BatchRun converted = run(args);

@@ -389,5 +389,38 @@ TEST(CharsetProperty, FoundBeforeTheTextIsDecodedAndNotInsideLongerNames) {
     EXPECT_EQ(findCharsetProperty("(;FF[4]PB[x])"), "");
 }
 
+// A file that is plainly something else is "not an SGF file", not a parse error deep in it;
+// a game after text (a mail, a header) or before binary trailing bytes is still a game.
+TEST(NotAnSgfFile, BinaryBeforeTheFirstGameOrWithoutAnyIsRefusedAsSuch) {
+    struct Case {
+        std::string bytes;
+        bool sgf;
+    };
+    const Case cases[] = {
+        {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR(;x", 20), false},  // a picture
+        {std::string("PK\x03\x04\x14\0\0\0", 8), false},               // an archive
+        {std::string("\x7F"
+                     "ELF\x02\x01\x01\0",
+                     8),
+         false},
+        {"\x1B[2J(;GM[1];B[aa])", false},  // escapes before the game
+        {"(;GM[1];B[aa])", true},
+        {"From: a@b\r\nSubject: game\r\n\f\t\v(;GM[1];B[aa])", true},
+        {std::string("(;GM[1];B[aa])\x1A\0\0", 17), true},  // binary after the game
+        {"( \r\n ;B[aa])", true},
+        {"just some text", true},  // text: told "no game in the file" by the reader
+        {"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(looksLikeSgf(c.bytes), c.sgf) << testing::PrintToString(c.bytes);
+    try {
+        readSgfGame(std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xC3\x28", 18));
+        ADD_FAILURE() << "a picture was read as a game";
+    } catch (const SgfError& e) {
+        EXPECT_STREQ(e.what(), "not an SGF file");
+        EXPECT_EQ(e.where().line, 0);
+    }
+}
+
 }  // namespace
 }  // namespace kifuban

@@ -62,6 +62,16 @@ std::vector<std::string> fileNames(const fs::path& folder) {
 // Black's first stone in the corner is taken by White's second move.
 constexpr char CornerCapture[] = "(;PB[Ann Black]PW[Bob White];B[aa];W[ba];B[pd];W[ab];B[dp])";
 
+TEST(RecordSummary, CountsInTheSingularForOne) {
+    const auto record = [](char kind) { return MoveRecord{kind, {'0', '1'}, {'0', '1'}}; };
+    EXPECT_EQ(recordSummary({record('H'), record('B'), record('E'), record('9')}),
+              "1 move, 1 stone taken off, 1 handicap stone");
+    EXPECT_EQ(recordSummary({record('H'), record('H'), record('W'), record('B'), record('E'),
+                             record('E'), record('9')}),
+              "2 moves, 2 stones taken off, 2 handicap stones");
+    EXPECT_EQ(recordSummary({record('9')}), "0 moves, 0 stones taken off");
+}
+
 class SgfTool : public ::testing::Test {
   protected:
     fs::path write(const std::string& name, std::string_view bytes) const {
@@ -149,7 +159,8 @@ TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
         const char* place;  // ":line:column"
     };
     using namespace std::string_literals;
-    // The start of a program file: a "(" among its bytes opens what looks like a game.
+    // The start of a program file: a "(;" among its bytes would open what looks like a game,
+    // but the bytes before it say that this is no SGF file at all.
     const std::string binary =
         "\x7f"
         "ELF\x02\x01\x01\0\0\0(;\x03\xc8\xff"s;
@@ -161,7 +172,7 @@ TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
                           {"(;AW[dd]AB[pp];B[dp])", ":1:3"},  // white set-up stones in the root
                           {"(;B[pd]\n;W[dz])", ":2:3"},       // bad coordinate
                           {"", ":1:1"},                       // empty file
-                          {binary, ":1:13"}};
+                          {binary, ""}};
     for (const Case& c : cases) {
         const fs::path sgf = write("bad.sgf", c.sgf);
         write("KEEP.GAM", "old");
@@ -170,6 +181,9 @@ TEST_F(SgfTool, AFailedConvertIsOneLineWithFileLineAndColumnAndWritesNothing) {
             EXPECT_EQ(run.status, 1) << c.sgf;
             EXPECT_EQ(lineCount(run.err), 1) << run.err;
             EXPECT_EQ(run.err.rfind(sgf.string() + c.place + ": ", 0), 0U) << run.err;
+            if (c.sgf == binary) {
+                EXPECT_EQ(run.err, sgf.string() + ": not an SGF file\n");
+            }
         }
         EXPECT_FALSE(fs::exists(path("NEW.GAM"))) << c.sgf;
         EXPECT_EQ(readFile(path("KEEP.GAM")), "old") << c.sgf;
@@ -293,9 +307,9 @@ TEST_F(SgfTool, ImportOfSeveralFilesFillsTheFreeSlotsInOrderAndStopsWhenTheIndex
     const ToolRun run = tool({"import", g1.string(), bad.string(), g2.string(), g3.string(),
                               g4.string(), "--dir", games.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "slot 3: " + games.string() + "/UGAME3.GAM (1 moves, 0 stones taken off)\n" +
+    EXPECT_EQ(run.out, "slot 3: " + games.string() + "/UGAME3.GAM (1 move, 0 stones taken off)\n" +
                            "slot 14: " + games.string() +
-                           "/UGAMED.GAM (1 moves, 0 stones taken off)\n");
+                           "/UGAMED.GAM (1 move, 0 stones taken off)\n");
     EXPECT_EQ(lineCount(run.err), 2) << run.err;
     EXPECT_EQ(run.err.rfind(bad.string() + ":1:5: ", 0), 0U) << run.err;
     EXPECT_NE(run.err.find(games.string() + "/UFILE.GAM: all 14 user game slots are used; " +

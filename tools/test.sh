@@ -5,15 +5,17 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/packages.sh"
-kifuban_install_packages
+kifuban_install_packages run test
 jobs=$(nproc)
 
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Tests and benchmarks on, also in a build folder that tools/run.sh made without them.
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIFUBAN_TESTS=ON \
+    -DKIFUBAN_BENCH=ON >/dev/null
 cmake --build "$top/build" -j"$jobs"
 ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
 
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKIFUBAN_SANITIZE=ON \
-    -DKIFUBAN_BENCH=OFF >/dev/null
+    -DKIFUBAN_TESTS=ON -DKIFUBAN_BENCH=OFF >/dev/null
 cmake --build "$top/build-sanitize" -j"$jobs"
 # The 50 hard kills run once, in the normal build: a kill tests the files on the disk, which
 # the sanitizers do not watch, and the run costs minutes on two cores (half a minute on 12).

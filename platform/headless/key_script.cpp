@@ -24,6 +24,10 @@ const std::map<std::string, Key, std::less<>>& namedKeys() {
         for (int f = 1; f <= 10; ++f) {
             k["F" + std::to_string(f)] = Key{0, static_cast<std::uint8_t>(scan::F1 + f - 1)};
         }
+        // The keypad's digits as they type with Num Lock on.
+        for (int d = 0; d <= 9; ++d) {
+            k["KP" + std::to_string(d)] = Key{static_cast<std::uint8_t>('0' + d), 0, false, true};
+        }
         return k;
     }();
     return keys;
@@ -73,6 +77,19 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
                     throw std::invalid_argument("bad pause <" + token + ">");
                 }
                 items.emplace_back(Pause{ms});
+            } else if (token.rfind("REPEAT:", 0) == 0) {
+                // The keyboard's repeat of a held key: a named key or one character.
+                const std::string name = token.substr(7);
+                Key key;
+                if (const auto it = namedKeys().find(name); it != namedKeys().end()) {
+                    key = it->second;
+                } else if (name.size() == 1 && name[0] >= 32 && name[0] < 127) {
+                    key = Key{static_cast<std::uint8_t>(name[0]), 0};
+                } else {
+                    throw std::invalid_argument("bad key in <" + token + ">");
+                }
+                key.repeat = true;
+                items.emplace_back(key);
             } else {
                 const auto it = namedKeys().find(token);
                 if (it == namedKeys().end())

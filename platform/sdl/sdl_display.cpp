@@ -44,14 +44,25 @@ SDL_Point initialWindowSize(PictureAspect aspect) {
     return {ScreenWidth, ScreenWidth * shape.height / shape.width};
 }
 
-// The largest rectangle of the shape centred in the output.
+// The largest rectangle of the shape centred in the output, its width to the nearest pixel:
+// a window 700 high then takes a 4:3 picture of 933 x 700, all 350 rows whole, rather than
+// 933 x 699. Rows stay whole (each picture row the same number of output rows, no edge
+// blended) when the picture is a whole multiple of the rows high; a picture a little taller
+// than one is drawn at the multiple, giving up at most a sixteenth of its height.
 SDL_Rect fitted(int outputWidth, int outputHeight, Shape shape) {
-    SDL_Rect rect{0, 0, std::max(outputWidth, 1), std::max(outputHeight, 1)};
-    if (rect.w * shape.height > rect.h * shape.width) {
-        rect.w = std::max(1, rect.h * shape.width / shape.height);
-    } else {
-        rect.h = std::max(1, rect.w * shape.height / shape.width);
-    }
+    const int width = std::max(outputWidth, 1);
+    const int height = std::max(outputHeight, 1);
+    auto widthFor = [shape](int h) {
+        return std::max(1, (2 * h * shape.width + shape.height) / (2 * shape.height));
+    };
+    int h = std::min(height, (2 * width * shape.height + shape.width) / (2 * shape.width));
+    h = std::max(h, 1);
+    while (h > 1 && widthFor(h) > width)
+        --h;
+    const int whole = h / ScreenHeight * ScreenHeight;
+    if (whole > 0 && (h - whole) * 16 <= h)
+        h = whole;
+    SDL_Rect rect{0, 0, std::min(widthFor(h), width), h};
     rect.x = (outputWidth - rect.w) / 2;
     rect.y = (outputHeight - rect.h) / 2;
     return rect;
@@ -196,8 +207,10 @@ void SdlDisplay::close() {
     if (window_ != nullptr) {
         // A window destroyed from outside answers SDL's last requests with errors; they are
         // let in and dropped while the X side still watches for them.
-        if (x11_)
+        if (x11_) {
             x11_->settle();
+            x11_->prepareDestroy();
+        }
         SDL_DestroyWindow(window_);
         if (x11_)
             x11_->settle();
@@ -218,6 +231,10 @@ std::optional<bool> SdlDisplay::waitForEvents(int timeout_ms) const {
 void SdlDisplay::handleSystemEvent(const SDL_SysWMmsg& message) {
     if (x11_)
         x11_->noteEvent(message);
+}
+
+std::optional<bool> SdlDisplay::takeLastKeyPress() {
+    return x11_ ? x11_->takeLastKeyPress() : std::nullopt;
 }
 
 SDL_Point SdlDisplay::visibleSize(const SDL_Surface& surface) const {
@@ -393,9 +410,30 @@ bool SdlDisplay::fullscreen() const {
 void SdlDisplay::toggleFullscreen() {
     if (window_ == nullptr)
         return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     windowDirty_ = true;
+    if (filling_) {
+        // Back to the place and size the window had.
+        SDL_SetWindowSize(window_, filling_->w, filling_->h);
+        SDL_SetWindowPosition(window_, filling_->x, filling_->y);
+        filling_.reset();
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full && x11_ && x11_->isX11() && !x11_->windowManagerRunning()) {
+        // Nobody would carry out the request: the window itself is laid over the whole
+        // screen, at its corner, and remembers where it was.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0)
+            return;
+        SDL_Rect was{};
+        SDL_GetWindowPosition(window_, &was.x, &was.y);
+        SDL_GetWindowSize(window_, &was.w, &was.h);
+        filling_ = was;
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace kifuban::sdl

@@ -38,7 +38,9 @@ bool blinkVisibleAt(Clock::duration sinceStart);
 // Whether anything on the screen blinks (blinking cells or the text cursor).
 bool screenBlinks(const Screen& screen);
 
-// The largest 4:3 rectangle centred in an output of the given size.
+// The largest 4:3 rectangle (its width to the nearest pixel) centred in an output of the
+// given size; when that is a little taller than a whole multiple of the picture's rows, the
+// multiple, so that no row edge is blended.
 SDL_Rect letterbox(int outputWidth, int outputHeight);
 
 // The whole-number block (x across, y down) each picture pixel becomes with integer scaling
@@ -80,6 +82,11 @@ class SdlDisplay {
     std::optional<bool> waitForEvents(int timeout_ms) const;
     // A window-system event: tells when the window was destroyed from outside.
     void handleSystemEvent(const SDL_SysWMmsg& message);
+    // For a key-down event: whether the window system saw it as a fresh press (the key let
+    // go since it was last pressed); nullopt when it cannot tell. See X11Window.
+    std::optional<bool> takeLastKeyPress();
+    // Desktop full screen and back. With no window manager to grant it, the window is moved
+    // to the screen's corner and given the screen's size, and put back as it was.
     void toggleFullscreen();
     // Full screen asked for (at start or with Alt+Enter), whether or not the desktop gave it.
     bool fullscreen() const;
@@ -123,6 +130,8 @@ class SdlDisplay {
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     SDL_Rect layout_{};
+    // Where the window was before it was laid over the screen for want of a window manager.
+    std::optional<SDL_Rect> filling_;
 
     // What the last frame showed.
     std::optional<std::uint64_t> shownChange_;

@@ -25,9 +25,16 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: {
             const SDL_Keycode keycode = event.key.keysym.sym;
             const std::uint16_t modifiers = event.key.keysym.mod;
-            const bool repeat = event.key.repeat != 0;
-            // The character of a printable key follows as text input, repeat or not.
+            // SDL's repeat flag, unless the window system's own events show a fresh press
+            // (SDL may take two quick presses for one held key).
+            const std::optional<bool> fresh =
+                display_ != nullptr ? display_->takeLastKeyPress() : std::nullopt;
+            const bool repeat = event.key.repeat != 0 && fresh != true;
+            // The character of a printable key follows as text input, repeat or not, and
+            // from the keypad or not.
             textIsRepeat_ = repeat;
+            textIsKeypad_ = isKeypadKey(keycode);
+            textIsTaken_ = false;
             textIsWindows_ = false;
             if (const auto volume = volumeKeyOf(keycode, modifiers)) {
                 textIsWindows_ = true;
@@ -39,17 +46,26 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
             } else if (isScreenshotKey(keycode, modifiers)) {
                 if (screenshot_ && !repeat)
                     screenshot_();
-            } else if (const auto key = mapKeyDown(keycode, modifiers)) {
-                offer(*key, repeat);
+            } else if (auto key = mapKeyDown(keycode, modifiers)) {
+                key->repeat = repeat;
+                offer(*key);
+                // A keypad key taken as an arrow (Num Lock off) is that key alone, even
+                // when the desktop also types its digit (Shift held, say).
+                textIsTaken_ = textIsKeypad_;
             }
             break;
         }
         case SDL_TEXTINPUT:
-            if (!textIsWindows_) {
-                for (const Key& key : mapTextInput(event.text.text))
-                    offer(key, textIsRepeat_);
+            if (!textIsWindows_ && !textIsTaken_) {
+                for (Key key : mapTextInput(event.text.text)) {
+                    key.repeat = textIsRepeat_;
+                    key.keypad = textIsKeypad_;
+                    offer(key);
+                }
             }
             textIsRepeat_ = false;
+            textIsKeypad_ = false;
+            textIsTaken_ = false;
             textIsWindows_ = false;
             break;
         case SDL_DROPFILE:
@@ -74,13 +90,13 @@ void SdlKeyboard::handleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlKeyboard::offer(const Key& key, bool repeat) {
+void SdlKeyboard::offer(const Key& key) {
     // A held key repeats at the desktop's rate, faster than a cue or a replay step: were
     // every repeat kept, the program would go on acting long after the key was let go. A
     // repeat is taken only while the program is reading keys and none is waiting, so that
     // the program stops within one step of the release; keys actually pressed are always
     // kept, in order, however fast they come.
-    if (repeat && (!reading_ || !keys_.empty()))
+    if (key.repeat && (!reading_ || !keys_.empty()))
         return;
     keys_.push(key);
 }

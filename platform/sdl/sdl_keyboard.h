@@ -49,7 +49,7 @@ class SdlKeyboard : public Keyboard, public WaitService {
   private:
     // Puts a key into the buffer; an auto-repeat only when the program is reading keys and
     // the buffer is empty.
-    void offer(const Key& key, bool repeat);
+    void offer(const Key& key);
     void runDueWork();
 
     const Screen& screen_;
@@ -61,6 +61,11 @@ class SdlKeyboard : public Keyboard, public WaitService {
     bool closed_ = false;
     // Whether the last key-down was an auto-repeat: its text input is one too.
     bool textIsRepeat_ = false;
+    // Whether the last key-down was one of the keypad's: its text input is typed there.
+    bool textIsKeypad_ = false;
+    // Whether the last key-down, a keypad key, was taken as a key of its own: its text input
+    // is not typed again.
+    bool textIsTaken_ = false;
     // The last key-down was a key of the window: the character it types (Ctrl+minus types
     // "-") is not the program's either.
     bool textIsWindows_ = false;

@@ -98,6 +98,29 @@ std::vector<Key> mapTextInput(std::string_view utf8) {
     return keys;
 }
 
+bool isKeypadKey(SDL_Keycode keycode) {
+    switch (keycode) {
+        case SDLK_KP_0:
+        case SDLK_KP_1:
+        case SDLK_KP_2:
+        case SDLK_KP_3:
+        case SDLK_KP_4:
+        case SDLK_KP_5:
+        case SDLK_KP_6:
+        case SDLK_KP_7:
+        case SDLK_KP_8:
+        case SDLK_KP_9:
+        case SDLK_KP_PERIOD:
+        case SDLK_KP_PLUS:
+        case SDLK_KP_MINUS:
+        case SDLK_KP_MULTIPLY:
+        case SDLK_KP_DIVIDE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isFullscreenToggle(SDL_Keycode keycode, std::uint16_t modifiers) {
     return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }

@@ -21,6 +21,10 @@ std::optional<Key> mapKeyDown(SDL_Keycode keycode, std::uint16_t modifiers);
 // page lacks are dropped.
 std::vector<Key> mapTextInput(std::string_view utf8);
 
+// A key of the numeric keypad that types a character (its digits and point with Num Lock
+// on, and its operators).
+bool isKeypadKey(SDL_Keycode keycode);
+
 // Alt+Enter, which toggles full screen and is never given to the program.
 bool isFullscreenToggle(SDL_Keycode keycode, std::uint16_t modifiers);
 

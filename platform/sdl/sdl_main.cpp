@@ -2,25 +2,42 @@
 #include "platform/sdl/sdl_main.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "platform/outside_text.h"
 #include "platform/record_files.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_tones.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/stop.h"
 
 namespace kifuban::sdl {
 
 namespace {
+
+// While it lives, a lost connection to the X server closes the record files before the
+// process ends.
+class ConnectionLostAction {
+  public:
+    explicit ConnectionLostAction(RecordFiles& files) {
+        X11Window::setConnectionLostAction([&files] { files.closeAllFiles(); });
+    }
+    ~ConnectionLostAction() { X11Window::setConnectionLostAction(nullptr); }
+    ConnectionLostAction(const ConnectionLostAction&) = delete;
+    ConnectionLostAction& operator=(const ConnectionLostAction&) = delete;
+};
 
 // SDL_Quit once everything built on SDL is gone.
 struct SdlLibrary {
@@ -32,6 +49,18 @@ struct SdlLibrary {
 
 }  // namespace
 
+void reportFailure(std::ostream& err, const std::string& line) {
+    const std::string shown = escapeOutsideBytes(line);
+    err << shown << std::endl;
+    if (isatty(STDERR_FILENO) == 1)
+        return;
+    if (const char* log = std::getenv("KIFUBAN_TEST_MESSAGE_BOX_LOG"); log != nullptr && *log) {
+        std::ofstream(log, std::ios::app) << shown << "\n";
+    }
+    // Without a display the box fails at once; the line on standard error is all there is.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "kifuban", shown.c_str(), nullptr);
+}
+
 int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream& err,
            const ProgramEntry& entry, const WindowLook& look, const SdlSettings& settings) {
     const SdlLibrary library;
@@ -39,7 +68,7 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
     try {
         display.emplace(look, settings.settings);
     } catch (const FatalError& e) {
-        err << "kifuban: " << e.what() << "\n";
+        reportFailure(err, std::string("kifuban: ") + e.what());
         return 1;
     }
     Screen screen;
@@ -51,6 +80,7 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
         err << "kifuban: no sound (" << problem << "); the cues keep their timing in silence\n";
     });
     RecordFiles files(folder);
+    const ConnectionLostAction onConnectionLost(files);
     // What the screen shows, in the games folder's "screenshots"; the path goes to `out`.
     keyboard.setScreenshotAction([&] {
         Picture shown;
@@ -102,7 +132,7 @@ int runSdl(const std::filesystem::path& folder, std::ostream& out, std::ostream&
         files.closeAllFiles();
         // The display is given back before the report, so that it can be read.
         display->close();
-        err << "kifuban: " << e.what() << "\n";
+        reportFailure(err, std::string("kifuban: ") + e.what());
         return 1;
     }
     files.closeAllFiles();

@@ -3,17 +3,22 @@
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 namespace kifuban::sdl {
 
 namespace {
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using IoErrorHandler = int (*)(Display*);
 
 // The X library reports a failed request to one process-wide handler that gets no context
 // of ours, so the window it must know about is kept here while it is watched. There is
@@ -22,6 +27,8 @@ struct ErrorWatch {
     std::atomic<unsigned long> window{0};
     ErrorHandler previous = nullptr;
     std::atomic<bool> refused{false};
+    IoErrorHandler previousIo = nullptr;
+    std::function<void()> connectionLost;
 };
 ErrorWatch errorWatch;
 
@@ -39,7 +46,26 @@ int onXError(Display* display, XErrorEvent* error) {
     return errorWatch.previous != nullptr ? errorWatch.previous(display, error) : 0;
 }
 
+// The connection to the X server is gone. The X library must not come back from this
+// handler (it would end the process with its own report and status 1): the program's
+// action runs, then the process ends as after a close. Nothing of SDL is touched any more,
+// as all of it would go through the dead connection.
+int onXIoError(Display*) {
+    if (errorWatch.connectionLost) {
+        try {
+            errorWatch.connectionLost();
+        } catch (...) {
+            // Ending now matters more than what the action could not do.
+        }
+    }
+    _exit(0);
+}
+
 }  // namespace
+
+void X11Window::setConnectionLostAction(std::function<void()> action) {
+    errorWatch.connectionLost = std::move(action);
+}
 
 struct X11Window::Library {
     void* handle = nullptr;
@@ -48,6 +74,13 @@ struct X11Window::Library {
     int (*sync)(Display*, Bool) = nullptr;
     int (*eventsQueued)(Display*, int) = nullptr;
     int (*flush)(Display*) = nullptr;
+    IoErrorHandler (*setIoErrorHandler)(IoErrorHandler) = nullptr;
+    int (*putBackEvent)(Display*, XEvent*) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                             unsigned long*, unsigned long*, unsigned char**) = nullptr;
+    int (*free)(void*) = nullptr;
+    Bool (*getDetectableAutoRepeat)(Display*, Bool*) = nullptr;
     // For putPixels; it is not offered when any is missing.
     Status (*initImage)(XImage*) = nullptr;
     int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int,
@@ -56,6 +89,18 @@ struct X11Window::Library {
     int (*defaultScreen)(Display*) = nullptr;
 };
 
+namespace {
+
+// Looks up one function of the X library by name into a pointer of its type; false when it
+// is missing.
+template <typename Function>
+bool lookUp(void* handle, Function& function, const char* name) {
+    function = reinterpret_cast<Function>(SDL_LoadFunction(handle, name));
+    return function != nullptr;
+}
+
+}  // namespace
+
 X11Window::X11Window() {
     void* handle = SDL_LoadObject("libX11.so.6");
     if (handle == nullptr) {
@@ -63,14 +108,19 @@ X11Window::X11Window() {
         return;  // no X library, so no X display either
     }
     auto* library = new Library{handle};
-    library->getWindowAttributes = reinterpret_cast<decltype(library->getWindowAttributes)>(
-        SDL_LoadFunction(handle, "XGetWindowAttributes"));
-    library->setErrorHandler = reinterpret_cast<decltype(library->setErrorHandler)>(
-        SDL_LoadFunction(handle, "XSetErrorHandler"));
-    library->sync = reinterpret_cast<decltype(library->sync)>(SDL_LoadFunction(handle, "XSync"));
-    library->eventsQueued = reinterpret_cast<decltype(library->eventsQueued)>(
-        SDL_LoadFunction(handle, "XEventsQueued"));
-    library->flush = reinterpret_cast<decltype(library->flush)>(SDL_LoadFunction(handle, "XFlush"));
+    const bool complete =
+        lookUp(handle, library->getWindowAttributes, "XGetWindowAttributes") &&
+        lookUp(handle, library->setErrorHandler, "XSetErrorHandler") &&
+        lookUp(handle, library->sync, "XSync") &&
+        lookUp(handle, library->eventsQueued, "XEventsQueued") &&
+        lookUp(handle, library->flush, "XFlush") &&
+        lookUp(handle, library->setIoErrorHandler, "XSetIOErrorHandler") &&
+        lookUp(handle, library->putBackEvent, "XPutBackEvent") &&
+        lookUp(handle, library->internAtom, "XInternAtom") &&
+        lookUp(handle, library->getWindowProperty, "XGetWindowProperty") &&
+        lookUp(handle, library->free, "XFree") &&
+        lookUp(handle, library->getDetectableAutoRepeat, "XkbGetDetectableAutoRepeat");
+    // For putPixels, which is not offered when any of these is missing.
     library->initImage =
         reinterpret_cast<decltype(library->initImage)>(SDL_LoadFunction(handle, "XInitImage"));
     library->putImage =
@@ -79,8 +129,8 @@ X11Window::X11Window() {
         reinterpret_cast<decltype(library->defaultGC)>(SDL_LoadFunction(handle, "XDefaultGC"));
     library->defaultScreen = reinterpret_cast<decltype(library->defaultScreen)>(
         SDL_LoadFunction(handle, "XDefaultScreen"));
-    if (library->getWindowAttributes == nullptr || library->setErrorHandler == nullptr ||
-        library->sync == nullptr || library->eventsQueued == nullptr || library->flush == nullptr) {
+    SDL_ClearError();
+    if (!complete) {
         SDL_UnloadObject(handle);
         delete library;
         SDL_ClearError();
@@ -90,6 +140,7 @@ X11Window::X11Window() {
     errorWatch.refused = false;
     errorWatch.window = 0;
     errorWatch.previous = library_->setErrorHandler(&onXError);
+    errorWatch.previousIo = library_->setIoErrorHandler(&onXIoError);
 }
 
 void X11Window::attach(SDL_Window* window) {
@@ -101,6 +152,12 @@ void X11Window::attach(SDL_Window* window) {
     display_ = info.info.x11.display;
     xwindow_ = info.info.x11.window;
     errorWatch.window = xwindow_;
+    // SDL has asked for detectable auto-repeat when it opened the display; only where the
+    // server grants it do its key events tell a held key from one pressed again.
+    Bool supported = False;
+    detectableRepeat_ =
+        library_->getDetectableAutoRepeat(static_cast<Display*>(display_), &supported) == True &&
+        supported == True;
     XWindowAttributes attributes{};
     if (library_->initImage != nullptr && library_->putImage != nullptr &&
         library_->defaultGC != nullptr && library_->defaultScreen != nullptr &&
@@ -127,6 +184,10 @@ X11Window::~X11Window() {
     const ErrorHandler current = library_->setErrorHandler(errorWatch.previous);
     if (current != &onXError)
         library_->setErrorHandler(current);  // someone came after us: leave theirs
+    const IoErrorHandler currentIo = library_->setIoErrorHandler(errorWatch.previousIo);
+    if (currentIo != &onXIoError)
+        library_->setIoErrorHandler(currentIo);
+    errorWatch.previousIo = nullptr;
     errorWatch.window = 0;
     errorWatch.previous = nullptr;
     SDL_UnloadObject(library_->handle);
@@ -149,6 +210,28 @@ void X11Window::noteEvent(const SDL_SysWMmsg& message) {
     const XEvent& event = message.msg.x11.event;
     if (event.type == DestroyNotify && event.xdestroywindow.window == xwindow_)
         destroyed_ = true;
+    if (detectableRepeat_ && event.type == KeyPress)
+        keys_.press(event.xkey.keycode);
+    if (detectableRepeat_ && event.type == KeyRelease)
+        keys_.release(event.xkey.keycode);
+}
+
+std::optional<bool> X11Window::takeLastKeyPress() {
+    return keys_.takeLastPress();
+}
+
+void KeyPresses::press(unsigned keycode) {
+    const std::size_t key = keycode % down_.size();
+    last_ = !down_[key];
+    down_[key] = true;
+}
+
+void KeyPresses::release(unsigned keycode) {
+    down_[keycode % down_.size()] = false;
+}
+
+std::optional<bool> KeyPresses::takeLastPress() {
+    return std::exchange(last_, std::nullopt);
 }
 
 bool X11Window::lost() const {
@@ -206,6 +289,39 @@ bool X11Window::putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size
 void X11Window::settle() const {
     if (library_ != nullptr && display_ != nullptr)
         library_->sync(static_cast<Display*>(display_), False);
+}
+
+void X11Window::prepareDestroy() const {
+    if (library_ == nullptr || display_ == nullptr || xwindow_ == 0)
+        return;
+    XEvent event{};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.display = static_cast<Display*>(display_);
+    event.xunmap.event = xwindow_;
+    event.xunmap.window = xwindow_;
+    library_->putBackEvent(static_cast<Display*>(display_), &event);
+}
+
+bool X11Window::windowManagerRunning() const {
+    if (library_ == nullptr || display_ == nullptr || lost())
+        return false;
+    auto* display = static_cast<Display*>(display_);
+    // A window manager after the desktop's rules names its own check window on the root.
+    const Atom check = library_->internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        library_->getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &items, &left, &data);
+    const bool running = status == Success && type == XA_WINDOW && items == 1;
+    if (data != nullptr)
+        library_->free(data);
+    return running;
 }
 
 }  // namespace kifuban::sdl

@@ -5,10 +5,31 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kifuban::sdl {
+
+// Tells a key pressed again from a key held down, by the X server's own key events. With
+// detectable auto-repeat (which SDL asks the server for) a held key sends presses with no
+// release between them, so a press is a fresh one when its key was let go since its last
+// press. SDL's own repeat flag is a guess from timing instead (a release followed within
+// 2 ms by a press of the same key counts as a repeat), which makes two quick presses by a
+// script one key.
+class KeyPresses {
+  public:
+    void press(unsigned keycode);
+    void release(unsigned keycode);
+    // Whether the press noted last was a fresh one; nullopt when no press was noted since
+    // the last call.
+    std::optional<bool> takeLastPress();
+
+  private:
+    std::bitset<256> down_;
+    std::optional<bool> last_;
+};
 
 class X11Window {
   public:
@@ -49,6 +70,26 @@ class X11Window {
     // destroyed on SDL's side without the X library ending the process. Call before and
     // after SDL_DestroyWindow.
     void settle() const;
+    // Call just before SDL_DestroyWindow. SDL hides a shown window first and waits, with no
+    // time limit, for the X server to say it was unmapped; a window destroyed from outside
+    // (under a window manager the news can come before SDL marks it hidden) never is, and
+    // the program would hang there with no window. The notice SDL waits for is put at the
+    // head of the X library's queue, so that its wait ends at once either way.
+    void prepareDestroy() const;
+    // True when a window manager runs on the screen (one that says so, as every current one
+    // does). Without one, nobody carries out a full-screen request.
+    bool windowManagerRunning() const;
+    // For the key-down event SDL makes of the X key press just noted: whether that press was
+    // a fresh one (see KeyPresses); nullopt when the X events do not tell (not X11, no
+    // detectable auto-repeat, no press noted).
+    std::optional<bool> takeLastKeyPress();
+
+    // What to do when the connection to the X server is lost (the server ended, or the
+    // client was killed with xkill): the X library cannot go on and would print its report
+    // and end the process with status 1. The action runs instead (it should put the
+    // program's files in order) and the process then ends with status 0, as after a close.
+    // Process-wide, like the connection's error handler; set while the window lives.
+    static void setConnectionLostAction(std::function<void()> action);
 
   private:
     struct Library;
@@ -62,6 +103,8 @@ class X11Window {
     unsigned long greenMask_ = 0;
     unsigned long blueMask_ = 0;
     bool destroyed_ = false;
+    bool detectableRepeat_ = false;
+    KeyPresses keys_;
 };
 
 }  // namespace kifuban::sdl

@@ -6,7 +6,7 @@
 #                       after the release.
 #  plus_held_to_result  "+" held through the end of a stored game, then ESC: the result panel
 #                       closes (the catalogue shows again) within a second.
-#  typed_twenty_times   One key typed twenty times at 10 ms intervals: twenty buzzes.
+#  typed_twenty_times   One key typed twenty times at 1 ms intervals: twenty buzzes.
 #  pgdn_held_in_library PgDn held for 2 s on the library list of 2,000 games: the pages turn
 #                       while it is held and stop when it is let go.
 # The sound is captured with SDL's disk driver, which writes it as fast as it plays; the
@@ -146,11 +146,12 @@ plus_held_to_result() {
     end_from_main_menu
 }
 
-# Twenty presses of one key at 10 ms intervals.
+# Twenty presses of one key at 1 ms intervals: each release and the next press come closer
+# than SDL's own guess at a repeat allows, and still each press is a key.
 typed_twenty_times() {
     start_kifuban
     reach_main_menu
-    xdotool type --delay 10 xxxxxxxxxxxxxxxxxxxx
+    xdotool type --delay 1 xxxxxxxxxxxxxxxxxxxx
     # Twenty buzzes of about half a second each, one after the other.
     wait_for_buzzes 20 200 || true
     # A twenty-first would start within half a second of the twentieth.

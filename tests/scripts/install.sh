@@ -196,6 +196,12 @@ printf 'B0101\r\n9    \r\n' >"$(dirname "$found")/PGAMEY.GAM"
 run_from_home "$kifuban" "$work/home4"
 has_stored_games "$work/home4/.local/share/kifuban"
 [ -f "$work/home4/.local/share/kifuban/PGAMEY.GAM" ] || fail "the stored games did not come from the prefix's data folder"
+# The manual page names the stored games where this prefix has them.
+installed /man6/kifuban.6
+grep -qF "$prefix/share/kifuban/games" "$found" ||
+    fail "the manual page installed under $prefix does not name its games folder"
+grep -qF "/usr/local/share/kifuban/games" "$found" &&
+    fail "the manual page installed under $prefix names /usr/local"
 
 # --- the build tree's program takes the source tree's games ----------------------------------
 run_from_home "$build/kifuban" "$work/home5"

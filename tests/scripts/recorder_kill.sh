@@ -122,6 +122,8 @@ start_kifuban "$full"
 reach_main_menu
 to_move_entry
 xdotool key Return
+# Standard error is no terminal here: the report waits in a message box too.
+answer_message_box || { kill -KILL "$pid"; fail "no message box after a failed write"; }
 wait_for_exit 50 || { kill -KILL "$pid"; fail "the program went on after a failed write"; }
 wait "$pid"
 status=$?

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The real window as a desktop program under Xvfb with no window manager:
-#  - Alt+Enter with nobody to grant full screen still shows the whole 4:3 picture in the
-#    window, and Alt+Enter again leaves the window as it was;
+#  - Alt+Enter with nobody to grant full screen lays the window over the whole screen from
+#    its corner, and Alt+Enter again puts it back where and as large as it was;
 #  - the pointer is hidden over the window and shown elsewhere;
 #  - Ctrl+F5 and PrintScreen save PNGs of the picture in screenshots/, print their paths,
 #    never overwrite one another and never reach the program (no refused-key buzz);
@@ -28,26 +28,38 @@ differing() {
 
 start_kifuban
 reach_main_menu
-read -r w0 h0 < <(convert "$work/shot.png" -format '%w %h' info:)
 cp "$work/shot.png" "$work/windowed.png"
 
-# Full screen asked for, with no window manager to carry it out.
+# Full screen asked for, with no window manager to carry it out: the window itself covers
+# the screen from its corner, and goes back to its place and size.
+geometry() {
+    xdotool getwindowgeometry "$wid" | awk '/Position/ { split($2, p, ","); x = p[1]; y = p[2] }
+        /Geometry/ { split($2, g, "x"); print x, y, g[1], g[2] }'
+}
+# Waits up to two seconds for the window to have the geometry "$1".
+wait_for_geometry() {
+    local i
+    for ((i = 0; i < 20; i++)); do
+        [ "$(geometry)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+placed=$(geometry)
 xdotool key alt+Return
-sleep 0.7
+wait_for_geometry "0 0 1024 768" || fail "after Alt+Enter the window is at $(geometry), not over the screen"
+sleep 0.3
 window_shot "$work/full.png"
 cp "$work/full.png" "$out/desktop-fullscreen-no-wm.png"
-read -r w h < <(convert "$work/full.png" -format '%w %h' info:)
-[ "$w" -eq "$w0" ] && [ "$h" -eq "$h0" ] || fail "window became ${w}x${h} (was ${w0}x${h0})"
-shows_main_menu "$work/full.png" || fail "after Alt+Enter the menu is not laid out in the window"
-d=$(differing "$work/windowed.png" "$work/full.png")
-[ "${d%.*}" -lt 2000 ] || fail "after Alt+Enter $d pixels differ from the window's picture"
+shows_main_menu "$work/full.png" || fail "after Alt+Enter the menu is not laid out over the screen"
 xdotool key alt+Return
-sleep 0.7
+wait_for_geometry "$placed" || fail "after Alt+Enter again the window is at $(geometry), not at $placed"
+sleep 0.3
 window_shot "$work/back.png"
 shows_main_menu "$work/back.png" || fail "the menu is not shown after leaving full screen"
 d=$(differing "$work/windowed.png" "$work/back.png")
 [ "${d%.*}" -lt 2000 ] || fail "after leaving full screen $d pixels differ from before"
-echo "full screen without a window manager: the whole picture stays in the ${w}x${h} window"
+echo "full screen without a window manager: the window covers the screen, then is back at $placed"
 
 # The pointer: over the window, then over the bare screen beside it.
 xdotool mousemove --window "$wid" 200 200

@@ -636,6 +636,27 @@ class Cases:
                 check(pixels == headless.picture(name), "touch %s: differs from headless at %s"
                       % (name, first_difference(pixels, headless.picture(name))))
                 names.append(name)
+            # The keyboard key brings up the device's keyboard (its text field takes the
+            # focus); what is typed there reaches the program: "s", the replay's sound on.
+            rect = driver.execute_script(
+                "const r = document.getElementById('devicekeyboard').getBoundingClientRect();"
+                " return [r.left + r.width / 2, r.top + r.height / 2];")
+            point = {"x": rect[0], "y": rect[1]}
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                   {"type": "touchStart", "touchPoints": [point]})
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                   {"type": "touchEnd", "touchPoints": []})
+            wait_for(driver, "return document.activeElement.id === 'typing'",
+                     "the device keyboard's field to take the focus", 5)
+            tones = len(driver.execute_script("return kifuban.tones()"))
+            driver.execute_cdp_cmd("Input.insertText", {"text": "s"})
+            driver.kifuban_typed += 1
+            wait_waiting(driver)
+            tap("+")
+            wait_waiting(driver)
+            stone = [t for t in driver.execute_script("return kifuban.tones()")[tones:]
+                     if t[1] == 570.0]
+            check(stone, "no stone tick after \"s\" typed on the device keyboard and \"+\"")
             # Waiting at the board, where nothing blinks, the program sleeps without waking.
             sleeps = driver.execute_script("return Module.kifubanPage.sleeps")
             time.sleep(1)

@@ -8,7 +8,7 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/
 # Skips (exit 77) unless the X tools are there.
 require_x_tools() {
     local tool
-    for tool in xvfb-run xdotool import convert; do
+    for tool in xvfb-run xdotool import convert xprop xwininfo; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIP: $tool is not installed"
             exit 77
@@ -60,17 +60,28 @@ start_kifuban() {
 }
 
 # The colour at picture pixel (x, y) of the 640 x 350 screen, as "r,g,b", from a
-# screenshot of the window; the picture is letterboxed to 4:3 in the window, as the
-# program does.
+# screenshot of the window; the picture is letterboxed in the window as the program does.
 window_shot() {
     # import waits for ever on a window that has gone.
     timeout 10 import -window "$wid" "$1" 2>/dev/null || fail "cannot take a screenshot"
 }
+# Where the program lays the picture out in a window of w x h: "dw dh dx dy". The 4:3 shape
+# to the nearest pixel, and whole rows when that costs at most a sixteenth of the height.
+picture_layout() {
+    local w=$1 h=$2 dh whole dw
+    dh=$(((6 * w + 4) / 8))
+    [ "$dh" -gt "$h" ] && dh=$h
+    while [ "$dh" -gt 1 ] && [ $(((8 * dh + 3) / 6)) -gt "$w" ]; do dh=$((dh - 1)); done
+    whole=$((dh / 350 * 350))
+    [ "$whole" -gt 0 ] && [ $(((dh - whole) * 16)) -le "$dh" ] && dh=$whole
+    dw=$(((8 * dh + 3) / 6))
+    [ "$dw" -gt "$w" ] && dw=$w
+    echo "$dw $dh $(((w - dw) / 2)) $(((h - dh) / 2))"
+}
 picture_pixel() {
     local shot=$1 x=$2 y=$3 w h dw dh dx dy
     read -r w h < <(convert "$shot" -format '%w %h' info:)
-    if [ $((w * 3)) -gt $((h * 4)) ]; then dh=$h; dw=$((h * 4 / 3)); else dw=$w; dh=$((w * 3 / 4)); fi
-    dx=$(((w - dw) / 2)); dy=$(((h - dh) / 2))
+    read -r dw dh dx dy < <(picture_layout "$w" "$h")
     local px=$((dx + (2 * x + 1) * dw / 1280)) py=$((dy + (2 * y + 1) * dh / 700))
     convert "$shot" -format "%[fx:int(255*p{$px,$py}.r)],%[fx:int(255*p{$px,$py}.g)],%[fx:int(255*p{$px,$py}.b)]" info:
 }
@@ -136,4 +147,32 @@ answer_details_to_move_entry() {
     sleep 0.2
     xdotool key z
     sleep "$pause"
+}
+
+# The program's message box on the screen, if any: a dialog window named "kifuban" (SDL gives
+# the name in a type of its own, which xdotool's search cannot read).
+message_box() {
+    local w
+    for w in $(xwininfo -root -children 2>/dev/null | awk '/"kifuban"/ { print $1 }'); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+            xwininfo -id "$w" 2>/dev/null | grep -q IsViewable; then
+            echo "$w"
+            return
+        fi
+    done
+}
+
+# Waits up to ten seconds for the message box that a failure shows when standard error is
+# no terminal (as in these scripts), and answers it with Enter; false when none came.
+answer_message_box() {
+    local i box=""
+    for ((i = 0; i < 100; i++)); do
+        box=$(message_box)
+        [ -n "$box" ] && break
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -n "$box" ] || return 1
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
 }
