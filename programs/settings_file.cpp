@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/stop.h"
-#include "records/whole_file.h"
+#include "platform/whole_file.h"
 
 namespace kifuban {
 

@@ -96,7 +96,8 @@ void drawLines(Screen& screen, const GameLibrary& library, const ListState& s) {
             text += h.player1 + " vs " + h.player2 + "  " + h.date + "  " + h.winner;
             printAt(screen, row, LineColumn, Black, bar, fitted(text, LineWidth));
         } else {
-            text += fitted(line.name, 24) + "  " + line.reason;
+            // The name cut short enough to leave the reason room on the line.
+            text += line.name.substr(0, 24) + ": " + line.reason;
             printAt(screen, row, LineColumn, DarkGrey, bar, fitted(text, LineWidth));
         }
         printAt(screen, row, LineColumn + 1, Magenta, bar, std::string(1, slotKey(k + 1)) + ".");

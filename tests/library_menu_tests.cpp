@@ -122,7 +122,7 @@ TEST_F(PublicLibrary, EveryGameOnceInOrderWithPagesAndCounts) {
     }
     EXPECT_EQ(shown[18].substr(0, 3), "5. ");
     EXPECT_NE(shown[18].find("ZZ-broken.sgf"), std::string::npos);
-    EXPECT_NE(shown[18].find("  board size SZ[13]: only 19 x 19"), std::string::npos);
+    EXPECT_NE(shown[18].find("ZZ-broken.sgf: board size SZ[13]: only 19 x 19"), std::string::npos);
     EXPECT_EQ(run.row("p1", 24), "Page 1 of 2, 18 games");
     EXPECT_EQ(run.row("p2", 24), "Page 2 of 2, 18 games");
     EXPECT_EQ(run.lines("p2b"), run.lines("p2"));  // PgDn on the last page changes nothing

@@ -1,5 +1,6 @@
-// The window that shows the Screen: 640 x 350 picture in the 4:3 shape of the monitor it
-// was drawn for, letterboxed in a resizable window, Alt+Enter for desktop full screen.
+// The window that shows the Screen: the 640 x 350 picture in the 4:3 shape of the monitor it
+// was drawn for (or with square pixels), scaled to fit or in whole multiples, letterboxed in
+// a resizable window, Alt+Enter for desktop full screen.
 // A frame is presented only when the screen changed, a blink phase flipped or the window
 // asked for one.
 #pragma once

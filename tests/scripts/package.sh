@@ -71,7 +71,9 @@ fi
 changelog_version=$(cd "$copy" && dpkg-parsechangelog -S Version)
 [ "$changelog_version" = "$version" ] ||
     fail "debian/changelog is at $changelog_version, the program at $version"
-(cd "$copy" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b \
+# Niced: the build uses every core, and the window scripts beside it under ctest -j must
+# still get theirs in time.
+(cd "$copy" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" nice -n 19 dpkg-buildpackage -us -uc -b \
     >"$work/build.log" 2>&1) || { tail -40 "$work/build.log"; fail "dpkg-buildpackage failed"; }
 deb="$work/src/kifuban_${version}_amd64.deb"
 changes="$work/src/kifuban_${version}_amd64.changes"

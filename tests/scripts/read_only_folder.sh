@@ -62,7 +62,7 @@ cp "$source_dir"/games/PGAME*.GAM "$without_index"/
 # the program ended from the main menu.
 replay_keys="${to_menu}11++<SNAP:stored><ESC><ESC>"
 choice3_keys="3<SNAP:record>x<SNAP:menu><ESC>x"
-for folder in "$with_index"; do
+for folder in "$with_index" "$without_index"; do
     name=$(basename "$folder")
     before=$(listing "$folder")
     keys="$replay_keys"
@@ -85,18 +85,22 @@ for folder in "$with_index"; do
 done
 
 # A game of a library replayed, then choice 3, with the games folder read-only.
+for folder in "$with_index" "$without_index"; do
+    name=library-$(basename "$folder")
+    before=$(listing "$folder")
+    rm -rf "$work/$name-out" && mkdir "$work/$name-out"
+    read_only "$folder" "$build/kifuban-headless" "$work/library" --dir "$folder" \
+        --out "$work/$name-out" \
+        --keys "${to_menu}<SNAP:list>1+<SNAP:game><ESC><ESC>$choice3_keys" 2>"$work/$name.err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "$name: exit status $status: $(cat "$work/$name.err")"
+    shown "$name-out" list "Alice" || fail "$name: the exported game is not listed"
+    shown "$name-out" game "Jun 29, 1844" || fail "$name: the game does not replay"
+    shown "$name-out" record "cannot be written" || fail "$name: choice 3 after the list"
+    [ "$(listing "$folder")" = "$before" ] || fail "$name: the games folder changed"
+    echo "$name: a library's game replayed, then choice 3: the folder cannot be written"
+done
 before=$(listing "$with_index")
-rm -rf "$work/library-out" && mkdir "$work/library-out"
-read_only "$with_index" "$build/kifuban-headless" "$work/library" --dir "$with_index" \
-    --out "$work/library-out" --keys "${to_menu}<SNAP:list>1+<SNAP:game><ESC><ESC>$choice3_keys" \
-    2>"$work/library.err"
-status=$?
-[ "$status" -eq 0 ] || fail "library: exit status $status: $(cat "$work/library.err")"
-shown library-out list "Alice" || fail "library: the exported game is not listed"
-shown library-out game "Jun 29, 1844" || fail "library: the game does not replay"
-shown library-out record "cannot be written" || fail "library: choice 3 after the list"
-[ "$(listing "$with_index")" = "$before" ] || fail "library: the games folder changed"
-echo "a library's game replayed, then choice 3: the folder cannot be written"
 
 # An import stops with one line and changes nothing; export and render only read.
 read_only "$with_index" "$build/kifuban-sgf" import "$work/exported.sgf" --dir "$with_index" \

@@ -4,7 +4,8 @@
 # not): a folder holding only the user's own games (a copy on a share or a stick) lacks the
 # stored games, which cannot be copied in. The program starts all the same, reaches the main
 # menu, replays the user's game, and ends with status 0, nothing said on stderr and nothing
-# of the folder changed.
+# of the folder changed. An empty read-only folder starts too, and choice 3 is refused on a
+# screen of its own.
 # Usage: read_only_window.sh BUILD_DIR SOURCE_DIR   (exit 77: Xvfb or the X tools are
 # missing, or no mount namespace can be made)
 set -u
@@ -54,4 +55,29 @@ shows_main_menu "$work/back.png" || fail "ESC after the replay did not bring bac
 end_from_main_menu
 [ -s "$work/err.txt" ] && fail "stderr says: $(cat "$work/err.txt")"
 [ "$(listing)" = "$before" ] || fail "the folder changed"
-echo "PASS: a read-only folder without the stored games starts, replays its own game and ends"
+echo "a read-only folder without the stored games starts, replays its own game and ends"
+
+# An empty folder, read-only: no index can be made, no stored game copied. The program
+# starts; choice 3 says the folder cannot be written, and a key brings back the main menu.
+own="$work/empty"
+mkdir "$own"
+(cd "$work" && exec unshare -m bash -c 'mount --bind -o ro "$0" "$0" && exec "$@"' "$own" \
+    "$build/kifuban" --dir "$own" >"$work/out.txt" 2>"$work/err.txt") &
+pid=$!
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^kifuban$' 2>/dev/null | head -1)
+[ -n "$wid" ] || fail "empty folder: no kifuban window appeared: $(cat "$work/err.txt")"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+reach_main_menu
+xdotool key 3
+sleep 0.5
+window_shot "$work/record.png"
+shows_main_menu "$work/record.png" && fail "empty folder: choice 3 showed nothing"
+kill -0 "$pid" 2>/dev/null || fail "empty folder: choice 3 ended the program"
+xdotool key space
+sleep 0.5
+window_shot "$work/menu.png"
+shows_main_menu "$work/menu.png" || fail "empty folder: no main menu after choice 3"
+end_from_main_menu
+[ -s "$work/err.txt" ] && fail "empty folder: stderr says: $(cat "$work/err.txt")"
+[ -z "$(ls -A "$own")" ] || fail "empty folder: it holds $(ls -A "$own")"
+echo "PASS: read-only folders start, replay what they hold, and refuse choice 3 on its screen"
