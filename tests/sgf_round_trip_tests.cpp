@@ -46,6 +46,21 @@ TEST_P(ExportThenImport, GivesBackTheSameIndexRecord) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(to.read(IndexFileName), record) << text;
     EXPECT_EQ(to.read("UGAME1.GAM"), Moves);
+
+    // The exported file draws the same screen as the user game it came from, header texts
+    // and all, at its first move and at its last.
+    for (const char* move : {"1", "2"}) {
+        SCOPED_TRACE(move);
+        const std::string fromGame = (from.path() / "game.png").string();
+        const std::string fromSgf = (from.path() / "sgf.png").string();
+        const auto game = runSgf({"render", (from.path() / "UGAME1.GAM").string(), "--move", move,
+                                  "--native", "-o", fromGame});
+        ASSERT_EQ(game.status, 0) << game.err;
+        const auto drawn = runSgf({"render", sgf, "--move", move, "--native", "-o", fromSgf});
+        ASSERT_EQ(drawn.status, 0) << drawn.err;
+        EXPECT_TRUE(test_support::readFile(fromGame) == test_support::readFile(fromSgf))
+            << "the SGF's screen differs from the user game's";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
