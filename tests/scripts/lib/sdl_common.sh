@@ -1,5 +1,5 @@
 # Helpers for the scripts that drive the real SDL window under Xvfb. Sourced, not run.
-# The scripts run themselves again inside xvfb-run, so each gets its own X server.
+# The scripts run themselves again inside an X server of their own (Xvfb).
 
 # For sanitizer builds: system libraries' own leaks are not the program's, and the list of
 # those left out is not printed (it would end up among the program's own messages).
@@ -8,7 +8,7 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/
 # Skips (exit 77) unless the X tools are there.
 require_x_tools() {
     local tool
-    for tool in xvfb-run xdotool import convert xprop xwininfo; do
+    for tool in Xvfb xdotool import convert xprop xwininfo; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIP: $tool is not installed"
             exit 77
@@ -17,11 +17,28 @@ require_x_tools() {
 }
 
 # Runs this script again inside a fresh X server: rerun_in_xvfb "$0" "$@". Its screen is
-# 1024 x 768 unless the script sets xvfb_screen (as WIDTHxHEIGHTxDEPTH).
+# 1024 x 768 unless the script sets xvfb_screen (as WIDTHxHEIGHTxDEPTH). The server picks a
+# free display itself (-displayfd), so scripts started at once under ctest -j never collide
+# on one display number, as xvfb-run -a's guesses can.
 rerun_in_xvfb() {
     local script=$1
     shift
-    exec xvfb-run -a -s "-screen 0 ${xvfb_screen:-1024x768x24}" bash "$script" --in-xvfb "$@"
+    local fifo display="" status
+    fifo=$(mktemp -u)
+    mkfifo "$fifo" || { echo "FAIL: cannot make $fifo"; exit 1; }
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1024x768x24}" -nolisten tcp 3>"$fifo" \
+        >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
+    trap 'kill "$xvfb_pid" 2>/dev/null; exit 143' TERM INT
+    read -r -t 20 display <"$fifo"
+    rm -f "$fifo"
+    [ -n "$display" ] || { echo "FAIL: Xvfb gave no display"; exit 1; }
+    DISPLAY=":$display" bash "$script" --in-xvfb "$@"
+    status=$?
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    exit "$status"
 }
 
 # The common start of a window script, called as start_script "$0" "$@": runs the script
