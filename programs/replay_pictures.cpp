@@ -115,16 +115,18 @@ ReadyGame sgfGame(const ReplayPictureRequest& request, RecordFiles& files) {
             }};
 }
 
-ReadyGame moveFileGame(const ReplayPictureRequest& request, RecordFiles& files, UserIndex& index) {
+ReadyGame moveFileGame(const ReplayPictureRequest& request, RecordFiles& files, UserIndex& index,
+                       std::vector<std::string>* warnings) {
     if (request.game)
         throw FatalError(request.path + ": --game is for SGF collections, not game move files");
     const std::string bytes = readWholeFile(request.path, GameFileLimit, "a game move file");
     GameFileReading reading = readGameFileBytes(bytes);
-    if (!reading.findings.empty()) {
-        const RecordFinding& first = reading.findings.front();
-        throw FatalError(request.path + ": record " + std::to_string(first.record) + ": " +
-                         first.message + " (kifuban-sgf check lists every finding)");
+    if (const RecordFinding* fault = firstFormFault(reading)) {
+        throw FatalError(request.path + ": record " + std::to_string(fault->record) + ": " +
+                         fault->message + " (kifuban-sgf check lists every finding)");
     }
+    if (std::string cut = cutFileWarning(request.path, reading); !cut.empty() && warnings)
+        warnings->push_back(std::move(cut));
     const std::string name = upper(std::filesystem::path(request.path).filename().string());
     if (const ProGameEntry* entry = findProGameByFile(name)) {
         files.holdInMemory(proGameFile(*entry), bytes);
@@ -154,11 +156,12 @@ ReadyGame moveFileGame(const ReplayPictureRequest& request, RecordFiles& files, 
 
 }  // namespace
 
-std::vector<Picture> replayPictures(const ReplayPictureRequest& request) {
+std::vector<Picture> replayPictures(const ReplayPictureRequest& request,
+                                    std::vector<std::string>* warnings) {
     const std::filesystem::path folder = std::filesystem::path(request.path).parent_path();
     RecordFiles files(folder.empty() ? std::filesystem::path(".") : folder);
     UserIndex index;
-    ReadyGame game = isGameMoveFile(request.path) ? moveFileGame(request, files, index)
+    ReadyGame game = isGameMoveFile(request.path) ? moveFileGame(request, files, index, warnings)
                                                   : sgfGame(request, files);
     const std::size_t moves = std::max<std::size_t>(1, movesOf(game.records));
     if (request.upTo && (*request.upTo < 1 || static_cast<std::size_t>(*request.upTo) > moves)) {

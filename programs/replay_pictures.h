@@ -22,7 +22,9 @@ struct ReplayPictureRequest {
 // result panel. A stored game (PGAME<key>.GAM) has its catalogue's header, a user game
 // (UGAME<key>.GAM) the header of the index beside it, any other move file the default texts.
 // Throws FatalError with the converter's one line for a file that cannot be read, and for
-// a game or move the file does not hold.
-std::vector<Picture> replayPictures(const ReplayPictureRequest& request);
+// a game or move the file does not hold. A move file cut short (no end record) is replayed
+// as far as its whole records go, with a warning line added to `warnings` when given.
+std::vector<Picture> replayPictures(const ReplayPictureRequest& request,
+                                    std::vector<std::string>* warnings = nullptr);
 
 }  // namespace kifuban

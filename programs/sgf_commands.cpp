@@ -92,7 +92,9 @@ constexpr const char* ExportHelp =
     "date and result come from UFILE.GAM beside a UGAMEn.GAM file, or from the catalogue for\n"
     "a PGAMEn.GAM file. \"H\" records become AB with HA and PL. Every \"E\" record that\n"
     "differs from the rules of Go is named by its record number in a warning (the first ten;\n"
-    "the rest are counted). With -d, each file goes into the folder DIR under its own name\n"
+    "the rest are counted). A file without its end record (a recording cut short by a crash)\n"
+    "is exported as far as its whole records go, with a warning.\n"
+    "With -d, each file goes into the folder DIR under its own name\n"
     "with .sgf for its ending; a file that is refused is named in one line and the others\n"
     "are still exported, and the exit status is then 1.\n"
     "FILE.GAM may have at most 1 MiB, and must be a regular file.\n";
@@ -636,7 +638,9 @@ int renderCommand(const Arguments& a, std::ostream&, std::ostream& err) {
     const auto delay = countOption(a.delay, "--delay", LongestDelayMs, err);
     if ((a.game && !game) || (a.move && !move) || (a.delay && !delay))
         return 2;
-    const std::vector<Picture> pictures = replayPictures({a.positional[0], game, move});
+    std::vector<std::string> warnings;
+    const std::vector<Picture> pictures = replayPictures({a.positional[0], game, move}, &warnings);
+    printLines(err, warnings);
     std::string bytes;
     if (a.animate)
         bytes = animatedGifBytes(pictures, delay.value_or(500));

@@ -258,6 +258,7 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
     for (long n = 1;; ++n, at += MoveRecordLength) {
         if (at >= bytes.size()) {
             report(n - 1, NoEndRecord);
+            reading.cutFindings = 1;
             break;
         }
         const std::string_view bytesOfRecord = bytes.substr(at, MoveRecordLength);
@@ -265,6 +266,7 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
             report(n, "incomplete record: the file ends after " +
                           std::to_string(bytesOfRecord.size()) + " of its 7 bytes");
             report(n, NoEndRecord);
+            reading.cutFindings = 2;
             break;
         }
         const MoveRecord record = MoveRecord::fromBytes(bytesOfRecord);
@@ -297,6 +299,25 @@ GameFileReading readGameFileBytes(std::string_view bytes) {
         }
     }
     return reading;
+}
+
+const RecordFinding* firstFormFault(const GameFileReading& reading) {
+    const std::size_t faults = reading.findings.size() - reading.cutFindings;
+    return faults == 0 ? nullptr : &reading.findings.front();
+}
+
+std::string cutFileWarning(const std::string& path, const GameFileReading& reading) {
+    if (reading.cutFindings == 0)
+        return {};
+    const std::size_t whole = reading.records.size();
+    std::string line = path + ": warning: the file has no end record (a recording cut short); " +
+                       "its " + std::to_string(whole) +
+                       (whole == 1 ? " record is" : " records are") + " taken as the whole game";
+    if (reading.cutFindings == 2) {
+        const long torn = reading.findings.back().record;
+        line += ", and the part written of record " + std::to_string(torn) + " is left out";
+    }
+    return line;
 }
 
 std::vector<RecordFinding> checkCaptures(const std::vector<MoveRecord>& records) {

@@ -31,8 +31,19 @@ std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarnin
 struct GameFileReading {
     std::vector<MoveRecord> records;  // up to and including the end record, if any
     std::vector<RecordFinding> findings;
+    // A recording stopped by a crash, a kill or a closed window leaves no end record, and may
+    // leave its last record only partly written. The last `cutFindings` findings say only
+    // that (the missing end record, a torn last record): the replay reads such a file up to
+    // its last whole record, and so export and render take it too.
+    std::size_t cutFindings = 0;
 };
 GameFileReading readGameFileBytes(std::string_view bytes);
+// The first finding that makes the file unfit to export or render, or nullptr when it has
+// none besides being cut short.
+const RecordFinding* firstFormFault(const GameFileReading& reading);
+// The one warning line (with the path) for a cut file that is exported or rendered as far as
+// its whole records go; empty when the file has its end record.
+std::string cutFileWarning(const std::string& path, const GameFileReading& reading);
 
 // Replays the records under the rules of Go and reports every difference between the "E"
 // records of each move and the stones the move takes off, and every stone placed on an

@@ -169,12 +169,13 @@ int importConvertedGame(const std::string& dir, const ConvertedGame& converted) 
 ExportedGame exportGameFile(const std::string& path) {
     const GameFileReading reading =
         readGameFileBytes(readWholeFile(path, GameFileLimit, "a game move file"));
-    if (!reading.findings.empty()) {
-        const RecordFinding& first = reading.findings.front();
-        throw FatalError(path + ": record " + std::to_string(first.record) + ": " + first.message +
-                         " (kifuban-sgf check lists every finding)");
+    if (const RecordFinding* fault = firstFormFault(reading)) {
+        throw FatalError(path + ": record " + std::to_string(fault->record) + ": " +
+                         fault->message + " (kifuban-sgf check lists every finding)");
     }
     ExportedGame exported;
+    if (std::string cut = cutFileWarning(path, reading); !cut.empty())
+        exported.warnings.push_back(std::move(cut));
     const std::vector<RecordFinding> captures = checkCaptures(reading.records);
     const std::size_t named = std::min(captures.size(), NamedCaptureWarnings);
     for (std::size_t k = 0; k < named; ++k) {

@@ -56,7 +56,9 @@ struct ExportedGame {
     std::vector<std::string> warnings;
 };
 // Players, date and result come from the catalogue for PGAME<key>.GAM and from the index
-// beside a UGAME<key>.GAM. A file with a fault of form is refused with its first finding.
+// beside a UGAME<key>.GAM. A file with a fault of form is refused with its first finding; a
+// file only cut short (no end record, perhaps a torn last record) is exported as far as its
+// whole records go, with a warning, as the replay shows it.
 // The first ten findings about captures are warnings of their own, the rest one count.
 ExportedGame exportGameFile(const std::string& path);
 

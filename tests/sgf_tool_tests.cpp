@@ -397,9 +397,13 @@ TEST_F(SgfTool, ExportWarnsAboutEveryEraseThatTheRulesDoNotGive) {
     EXPECT_TRUE(fs::exists(path("out.sgf")));
 }
 
+// Content that is wrong is refused. A file that merely stops (no end record, perhaps a torn
+// last record) is not broken content but a recording cut by a crash or a kill: the replay
+// shows it, so export takes it too (the test after this one).
 TEST_F(SgfTool, ExportOfABrokenFileFailsAndWritesNothing) {
-    for (const std::string& bytes : {lines({"B0101", "X0101", "99   "}), lines({"B0101", "W0202"}),
-                                     lines({"B2001", "99   "}), std::string("B0101\r\nW02")}) {
+    for (const std::string& bytes : {lines({"B0101", "X0101", "99   "}), lines({"B2001", "99   "}),
+                                     lines({"B0101", "W0202", "X0101"}), lines({"E0101", "B0101"}),
+                                     lines({"B0101", "X0101"}) + "W02"}) {
         write("UGAME2.GAM", bytes);
         const ToolRun run = tool({"export", path("UGAME2.GAM"), "-o", path("out.sgf")});
         EXPECT_EQ(run.status, 1) << bytes;
@@ -407,6 +411,51 @@ TEST_F(SgfTool, ExportOfABrokenFileFailsAndWritesNothing) {
         EXPECT_EQ(run.err.rfind(path("UGAME2.GAM") + ": record ", 0), 0U) << run.err;
         EXPECT_FALSE(fs::exists(path("out.sgf")));
     }
+}
+
+// A recording cut by a crash, a kill or the window's close has no end record, and its last
+// record may be only partly written. Its whole records are the game the replay shows: export
+// gives them as SGF (one warning line), that SGF imports back to the same records, and
+// render draws the same board as for the file with its end record.
+TEST_F(SgfTool, ARecordingCutShortExportsAndRendersItsWholeRecords) {
+    const std::string whole = lines({"B0101", "W0201", "B1604", "W0102", "E0101", "B0416"});
+    const std::string ended = whole + lines({"99   "});
+    write("CUT.GAM", ended);
+    const ToolRun endedRender =
+        tool({"render", path("CUT.GAM"), "--native", "-o", path("ended.png")});
+    ASSERT_EQ(endedRender.status, 0) << endedRender.err;
+    const ToolRun endedExport = tool({"export", path("CUT.GAM"), "-o", path("out.sgf")});
+    ASSERT_EQ(endedExport.status, 0) << endedExport.err;
+
+    for (const std::string& tail : {std::string(), std::string("W17"), std::string("W1717\r")}) {
+        SCOPED_TRACE("torn tail of " + std::to_string(tail.size()) + " bytes");
+        fs::remove(path("out.sgf"));
+        write("CUT.GAM", whole + tail);
+        const ToolRun run = tool({"export", path("CUT.GAM"), "-o", path("out.sgf")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        // One line more than for the whole file: the one about the cut.
+        const std::string cut =
+            path("CUT.GAM") +
+            ": warning: the file has no end record (a recording cut short); "
+            "its 6 records are taken as the whole game" +
+            (tail.empty() ? "" : ", and the part written of record 7 is left out");
+        EXPECT_EQ(run.err, cut + "\n" + endedExport.err);
+        const SgfGame game = readSgfGame(readFile(path("out.sgf")));
+        EXPECT_EQ(game.moves.size(), 5U);
+        std::vector<SgfWarning> warnings;
+        EXPECT_EQ(recordsToBytes(gameToRecords(game, warnings)), ended);
+
+        const ToolRun render = tool({"render", path("CUT.GAM"), "--native", "-o", path("cut.png")});
+        ASSERT_EQ(render.status, 0) << render.err;
+        EXPECT_EQ(render.err, cut + "\n");
+        EXPECT_EQ(readFile(path("cut.png")), readFile(path("ended.png")));
+    }
+
+    // A recording cut before its first record exports as a game without moves.
+    write("CUT.GAM", "");
+    const ToolRun empty = tool({"export", path("CUT.GAM"), "-o", path("out.sgf")});
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    EXPECT_TRUE(readSgfGame(readFile(path("out.sgf"))).moves.empty());
 }
 
 // --- import ---------------------------------------------------------------------------------
