@@ -154,7 +154,8 @@ inline std::vector<MoveRecord> canonical(std::vector<MoveRecord> records) {
 
 // The move-file checker behind `kifuban-sgf check` and the export of a move file: any bytes
 // are read and checked, every finding names a record of the file, and a file that passes the
-// checks exports to SGF that reads back to the same records and game texts.
+// checks, or is only cut short, exports to SGF that reads back to the same records and game
+// texts.
 inline std::string checkGameFile(std::string_view bytes) {
     const GameFileReading reading = readGameFileBytes(bytes);
     const std::vector<RecordFinding> captures = checkCaptures(reading.records);
@@ -168,8 +169,12 @@ inline std::string checkGameFile(std::string_view bytes) {
     }
     if (reading.records.size() > static_cast<std::size_t>(lastRecord))
         return "more records than the file holds";
-    if (!reading.findings.empty())
+    if (firstFormFault(reading))
         return {};  // export refuses such a file
+    // A file only cut short exports its whole records, as though its end record followed.
+    std::vector<MoveRecord> exported = reading.records;
+    if (reading.cutFindings > 0)
+        exported.push_back(EndRecord);
 
     // Texts that need escaping and are not ASCII, as an index of another machine may hold.
     const GameInfo info{
@@ -195,7 +200,7 @@ inline std::string checkGameFile(std::string_view bytes) {
     if (game.playerBlack != info.playerBlack || game.playerWhite != info.playerWhite ||
         game.date != info.date || game.result != info.result)
         return "the game texts read back differ";
-    if (captures.empty() && canonical(reading.records) != canonical(back))
+    if (captures.empty() && canonical(exported) != canonical(back))
         return "the records read back differ from the records exported";
     return {};
 }
