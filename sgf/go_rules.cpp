@@ -95,6 +95,14 @@ void GoBoard::collectString(BoardPoint point, std::vector<BoardPoint>& string) c
     }
 }
 
+PlayResult GoBoard::playOver(Stone colour, BoardPoint point) {
+    const bool occupied = at(point) != Stone::Empty;
+    set(point, Stone::Empty);
+    PlayResult result = play(colour, point);
+    result.occupied = occupied;
+    return result;
+}
+
 PlayResult GoBoard::play(Stone colour, BoardPoint point) {
     PlayResult result;
     if (at(point) != Stone::Empty) {

@@ -43,6 +43,9 @@ class GoBoard {
     // are removed; then the mover's own string, if it has none, is removed as a suicide.
     // A stone on an occupied point changes nothing and reports `occupied`.
     PlayResult play(Stone colour, BoardPoint point);
+    // The same, but a stone on an occupied point takes the place of the one there (and still
+    // reports `occupied`), as the recorder and the replay of a move file treat it.
+    PlayResult playOver(Stone colour, BoardPoint point);
 
     // One line per row from the top, one character per column from the left: "X" black,
     // "O" white, "." empty; each line ends in a newline.

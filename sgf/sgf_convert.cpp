@@ -216,10 +216,18 @@ std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarnin
     std::size_t firstSuicide = 0;
     for (std::size_t n = 0; n < game.moves.size(); ++n) {
         const SgfMove& move = game.moves[n];
-        const PlayResult result =
-            board.play(move.colour == 'B' ? Stone::Black : Stone::White, move.point);
-        if (result.occupied)
+        const Stone colour = move.colour == 'B' ? Stone::Black : Stone::White;
+        // Our own export writes a move file's stone on an occupied point as it stands (with a
+        // warning then); taking it back as the move file has it keeps export and import
+        // inverse. Another program's file with such a move is a broken game.
+        if (board.at(move.point) != Stone::Empty && !game.writtenByKifuban)
             throw SgfError(move.where, moveName(move, n) + " is on an occupied point");
+        const PlayResult result = board.playOver(colour, move.point);
+        if (result.occupied) {
+            warnings.push_back({move.where, moveName(move, n) +
+                                                " is on an occupied point: its stone takes the "
+                                                "place of the one there"});
+        }
         records.push_back(pointRecord(move.colour, move.point));
         for (BoardPoint stone : result.captured)
             records.push_back(pointRecord(kind::Erase, stone));
@@ -340,8 +348,9 @@ std::vector<RecordFinding> checkCaptures(const std::vector<MoveRecord>& records)
         if (!isMoveKind(record.kind) || !point)
             continue;
 
+        // The replay draws a stone on an occupied point over the one there.
         const PlayResult result =
-            board.play(record.kind == kind::Black ? Stone::Black : Stone::White, *point);
+            board.playOver(record.kind == kind::Black ? Stone::Black : Stone::White, *point);
         if (result.occupied) {
             findings.push_back({number, std::string(1, record.kind) + " on an occupied point, " +
                                             pointName(*point)});

@@ -22,7 +22,9 @@ struct RecordFinding {
 
 // The records of an SGF game: "H" for each handicap stone, each move followed by one "E" per
 // stone it takes off (column, then row), and the end record. A suicide's own stones become
-// "E" records too (with a warning). Throws SgfError for a stone on an occupied point.
+// "E" records too (with a warning). Throws SgfError for a stone on an occupied point, unless
+// kifuban's own export wrote the file: then the stone takes the place of the one there (with
+// a warning), as in the move file it came from.
 std::vector<MoveRecord> gameToRecords(const SgfGame& game, std::vector<SgfWarning>& warnings);
 
 // A game move file read up to its end record, with every finding about its form: whole

@@ -93,6 +93,8 @@ void readRoot(const SgfNode& root, SgfGame& game) {
     game.playerWhite = textOf(root, "PW");
     game.date = textOf(root, "DT");
     game.result = textOf(root, "RE");
+    if (const auto ap = root.find("AP"))
+        game.writtenByKifuban = ap->values().front().starts_with("kifuban:");
     if (const auto own = root.find(KifubanProperty); own && own->values().size() == 4) {
         for (const std::string_view text : own->values())
             game.kifubanTexts.emplace_back(text);

@@ -27,6 +27,9 @@ struct SgfGame {
     // UTF-8, as written by its export where the standard properties cannot hold them; empty
     // when the file has none (or not four).
     std::vector<std::string> kifubanTexts;
+    // AP[kifuban:...]: written by kifuban's own export, which keeps what a move file holds,
+    // a stone on an occupied point included.
+    bool writtenByKifuban = false;
     std::vector<BoardPoint> handicap;  // AB before the first move, in the order written, each once
     std::vector<SgfMove> moves;        // passes left out
     std::string encoding;              // how the file's text was read

@@ -460,6 +460,45 @@ TEST_F(SgfTool, ARecordingCutShortExportsAndRendersItsWholeRecords) {
 
 // --- import ---------------------------------------------------------------------------------
 
+// The recorder takes a stone on an occupied point, and the replay draws it over the one
+// there. Our export writes such a move as it stands (with a warning); our reader takes it back
+// the same way, so that export then import gives back the move file byte for byte, and the
+// exported game lists and renders. Other programs' files with such a move stay refused.
+TEST_F(SgfTool, AStoneOnAnOccupiedPointComesBackFromOurOwnExport) {
+    const std::string cases[] = {
+        lines({"B0101", "W0101", "99   "}),
+        // White's stone at 0201 is replaced by Black's, which leaves 0101 without liberties.
+        lines({"B0102", "W0201", "B1010", "W0101", "B0201", "E0101", "99   "}),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        write("OVER.GAM", bytes);
+        const ToolRun run = tool({"export", path("OVER.GAM"), "-o", path("over.sgf")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("occupied point"), std::string::npos) << run.err;
+
+        const fs::path games = dir.path() / "games";
+        fs::remove_all(games);
+        fs::create_directory(games);
+        const ToolRun back = tool({"import", path("over.sgf"), "--dir", games.string()});
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_NE(back.err.find("occupied point"), std::string::npos) << back.err;
+        EXPECT_EQ(readFile(games / "UGAME1.GAM"), bytes);
+        EXPECT_EQ(tool({"list", path("over.sgf")}).status, 0);
+        EXPECT_EQ(tool({"render", path("over.sgf"), "-o", path("over.png")}).status, 0);
+
+        // The same game from another program (no AP of ours) is still refused.
+        std::string foreign = readFile(path("over.sgf"));
+        const std::size_t ap = foreign.find("AP[kifuban:");
+        ASSERT_NE(ap, std::string::npos);
+        foreign.erase(ap, foreign.find(']', ap) + 1 - ap);
+        write("foreign.sgf", foreign);
+        const ToolRun refused = tool({"import", path("foreign.sgf"), "--dir", games.string()});
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_NE(refused.err.find("is on an occupied point"), std::string::npos) << refused.err;
+    }
+}
+
 TEST_F(SgfTool, ImportIntoAFreshFolderFillsSlotOneAsTheRecorderWould) {
     const fs::path sgf = write(
         "g.sgf",

@@ -191,8 +191,8 @@ inline std::string checkGameFile(std::string_view bytes) {
         game = readSgfGame(sgf);
         back = gameToRecords(game, game.warnings);
     } catch (const SgfError& e) {
-        // A stone on an occupied point is warned about by the export (checkCaptures), and an
-        // SGF reader rightly refuses it.
+        // The export warned about every finding about captures (checkCaptures); a file with
+        // such findings need not read back.
         if (!captures.empty())
             return {};
         return std::string("the export of a checked file does not read back: ") + e.what();
