@@ -91,22 +91,31 @@ std::optional<int> handicapCountOf(std::string_view answer) {
     return answer[i] - '0';
 }
 
-void LimitScreen(Program& program) {
+void showRefusal(Program& program, std::span<const AdviceLine> advice) {
     Screen& screen = program.screen;
     drawBorderFrame(screen, LightRed);
     play(program.tones, RejectCue);
-    printAt(screen, 5, 18, Cyan, Black, "I'm sorry but you have already reached the");
-    printAt(screen, 6, 18, Cyan, Black, "limit of 14 user games.  If you wish to enter");
-    printAt(screen, 7, 18, Cyan, Black, "more, you must:");
-    printAt(screen, 9, 23, Cyan, Black, "a) Rename your current UFILE.GAM file ");
-    printAt(screen, 11, 23, Cyan, Black, "b) Rename your 14 current UGAME.GAM files,");
-    printAt(screen, 12, 26, Cyan, Black, "so that they will not be overwritten!");
-    printAt(screen, 9, 23, Green, Black, "a)");
-    printAt(screen, 11, 23, Green, Black, "b)");
-    printAt(screen, 9, 46, Green, Black, "UFILE.GAM");
-    printAt(screen, 11, 49, Green, Black, "UGAME.GAM");
+    for (const AdviceLine& line : advice) {
+        printAt(screen, line.row, line.column, line.colour, Black, line.text);
+    }
     printAt(screen, 19, 17, LightBlue, Black, PromptAnyKey);
     printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
+}
+
+void LimitScreen(Program& program) {
+    static constexpr AdviceLine advice[] = {
+        {5, 18, "I'm sorry but you have already reached the"},
+        {6, 18, "limit of 14 user games.  If you wish to enter"},
+        {7, 18, "more, you must:"},
+        {9, 23, "a) Rename your current UFILE.GAM file "},
+        {11, 23, "b) Rename your 14 current UGAME.GAM files,"},
+        {12, 26, "so that they will not be overwritten!"},
+        {9, 23, "a)", Green},
+        {11, 23, "b)", Green},
+        {9, 46, "UFILE.GAM", Green},
+        {11, 49, "UGAME.GAM", Green},
+    };
+    showRefusal(program, advice);
 }
 
 NewGameDetails GameDetailsForm(Program& program) {

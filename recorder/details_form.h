@@ -3,8 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/colours.h"
 
 namespace kifuban {
 
@@ -27,6 +30,16 @@ inline constexpr char NoteRow7[] = "Although the line input lets you";
 // by a comma) counts by its first character alone, when that is a digit. Nothing otherwise.
 std::optional<int> handicapCountOf(std::string_view answer);
 
+// A piece of a refusal screen's advice: cyan, or the colour given.
+struct AdviceLine {
+    int row;
+    int column;
+    std::string_view text;
+    int colour = Cyan;
+};
+// The look of a refusal to record, on the cleared screen: the light red border, RejectCue,
+// the advice lines and the blinking any-key prompt. The caller waits for the key.
+void showRefusal(Program& program, std::span<const AdviceLine> advice);
 // All 14 slots used: the border, RejectCue and the advice, on the cleared screen. The caller
 // waits for the key.
 void LimitScreen(Program& program);

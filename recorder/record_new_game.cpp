@@ -25,27 +25,22 @@ namespace {
 // Another window records into this games folder, or kifuban-sgf imports into it: both would
 // take the same free slot. Told as the 14-game limit is, and nothing changes.
 void FolderBusyScreen(Program& program) {
-    Screen& screen = program.screen;
-    drawBorderFrame(screen, LightRed);
-    play(program.tones, RejectCue);
-    printAt(screen, 5, 18, Cyan, Black, "I'm sorry but your games are being written by");
-    printAt(screen, 6, 18, Cyan, Black, "another program just now: another kifuban");
-    printAt(screen, 7, 18, Cyan, Black, "window, or kifuban-sgf import.");
-    printAt(screen, 9, 18, Cyan, Black, "Please record your game when it has finished.");
-    printAt(screen, 19, 17, LightBlue, Black, PromptAnyKey);
-    printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
+    static constexpr AdviceLine advice[] = {
+        {5, 18, "I'm sorry but your games are being written by"},
+        {6, 18, "another program just now: another kifuban"},
+        {7, 18, "window, or kifuban-sgf import."},
+        {9, 18, "Please record your game when it has finished."},
+    };
+    showRefusal(program, advice);
 }
 
 // The folder refuses to be written, even the lock's file: mounted read-only, or shared
 // without the right to write. Its games replay, but nothing recorded there could be kept.
 void FolderNotWritableScreen(Program& program) {
-    Screen& screen = program.screen;
-    drawBorderFrame(screen, LightRed);
-    play(program.tones, RejectCue);
-    printAt(screen, 8, 12, Cyan, Black,
-            "The games folder cannot be written: no game can be recorded.");
-    printAt(screen, 19, 17, LightBlue, Black, PromptAnyKey);
-    printAt(screen, 19, 43, LightBlue + Blink, Black, "....");
+    static constexpr AdviceLine advice[] = {
+        {8, 12, "The games folder cannot be written: no game can be recorded."},
+    };
+    showRefusal(program, advice);
 }
 
 }  // namespace
