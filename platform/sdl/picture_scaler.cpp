@@ -86,7 +86,7 @@ std::pair<int, int> PictureScaler::scale(const Picture& picture,
 ScaledArea PictureScaler::scaleArea(const Picture& picture,
                                     const std::array<std::uint32_t, 16>& palette,
                                     std::uint32_t* out, int pitchPixels, int firstRow, int lastRow,
-                                    int firstColumn, int lastColumn) {
+                                    int firstColumn, int lastColumn, OutputBand band) {
     if (fresh_ || palette != palette_) {
         firstRow = 0;
         lastRow = ScreenHeight - 1;
@@ -125,7 +125,9 @@ ScaledArea PictureScaler::scaleArea(const Picture& picture,
     };
     int firstOut = -1;
     int lastOut = -1;
-    for (int y = 0; y < height_; ++y) {
+    const int bandFirst = std::max(band.first, 0);
+    const int bandLast = std::min(band.last, height_ - 1);
+    for (int y = bandFirst; y <= bandLast; ++y) {
         const Tap tap = rows_[static_cast<std::size_t>(y)];
         const int upperRow = tap.index;
         const int lowerRow = tap.weight == 0 ? upperRow : upperRow + 1;
@@ -135,7 +137,7 @@ ScaledArea PictureScaler::scaleArea(const Picture& picture,
             firstOut = y;
         lastOut = y;
         std::uint32_t* target =
-            out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
+            out + static_cast<std::size_t>(y - bandFirst) * static_cast<std::size_t>(pitchPixels);
         const std::uint32_t* upper = scaledRow(upperRow);
         if (tap.weight == 0) {
             std::memcpy(target + x0, upper + x0, (x1 - x0) * sizeof(std::uint32_t));
