@@ -127,6 +127,33 @@ TEST(PictureScaler, AnAreaUpdatesJustTheOutputPixelsItCoversAsAWholeScaleWould) 
     EXPECT_LT(area.lastRow - area.firstRow, 32);
 }
 
+// The output rows a band of picture rows reaches are exactly those that show any of it.
+TEST(PictureScaler, OutputRowsAreTheRowsThatShowTheBand) {
+    for (const int height : {1080, 700, 525, 350, 349, 240, 100}) {
+        for (const auto& [first, last] :
+             {std::pair{0, 0}, std::pair{0, 349}, std::pair{154, 167}, std::pair{200, 200},
+              std::pair{349, 349}, std::pair{1, 2}}) {
+            Picture band;
+            for (int y = first; y <= last; ++y) {
+                for (int x = 0; x < ScreenWidth; ++x)
+                    band.set(x, y, 15);
+            }
+            PictureScaler scaler;
+            const Output out = scaled(scaler, band, 8, height);
+            int shownFirst = -1;
+            int shownLast = -1;
+            for (int y = 0; y < height; ++y) {
+                if (out.at(3, y) != greys()[0]) {
+                    shownFirst = shownFirst < 0 ? y : shownFirst;
+                    shownLast = y;
+                }
+            }
+            EXPECT_EQ(scaler.outputRows(first, last), std::pair(shownFirst, shownLast))
+                << height << " rows, picture rows " << first << " to " << last;
+        }
+    }
+}
+
 // A frame sent a strip at a time through a buffer of a few rows: the strips put together are
 // the whole scale, for strips that cut through blended rows and for an area's strips alone.
 TEST(PictureScaler, StripsThroughASmallBufferMakeTheWholeScale) {

@@ -60,18 +60,17 @@ void PictureScaler::resize(int width, int height) {
 }
 
 std::pair<int, int> PictureScaler::covering(const std::vector<Tap>& taps, int first, int last) {
-    int from = -1;
-    int to = -1;
-    for (std::size_t i = 0; i < taps.size(); ++i) {
-        const int lower = taps[i].index;
-        const int upper = taps[i].weight == 0 ? lower : lower + 1;
-        if (upper < first || lower > last)
-            continue;
-        if (from < 0)
-            from = static_cast<int>(i);
-        to = static_cast<int>(i);
-    }
-    return {from, to};
+    // Both the first and the last source pixel an output pixel takes grow with the output
+    // pixel, so the output pixels that take any of first to last are one run, found by
+    // halving: a blink looks up its few pixels among the window's hundreds twice a second.
+    const auto upper = [](const Tap& tap) { return tap.weight == 0 ? tap.index : tap.index + 1; };
+    const auto begin = std::partition_point(taps.begin(), taps.end(),
+                                            [&](const Tap& tap) { return upper(tap) < first; });
+    const auto end =
+        std::partition_point(begin, taps.end(), [&](const Tap& tap) { return tap.index <= last; });
+    if (begin == end)
+        return {-1, -1};
+    return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin()) - 1};
 }
 
 std::pair<int, int> PictureScaler::scale(const Picture& picture,
