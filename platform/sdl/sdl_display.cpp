@@ -76,17 +76,7 @@ bool blinkVisibleAt(Clock::duration sinceStart) {
 }
 
 bool screenBlinks(const Screen& screen) {
-    if (screen.mode() == VideoMode::Graphics)
-        return false;
-    if (screen.cursorVisible())
-        return true;
-    for (int row = 1; row <= TextRows; ++row) {
-        for (int column = 1; column <= screen.columns(); ++column) {
-            if (screen.cell(row, column).blink)
-                return true;
-        }
-    }
-    return false;
+    return !blinkingCells(screen).empty();
 }
 
 SDL_Rect letterbox(int outputWidth, int outputHeight) {
@@ -273,10 +263,10 @@ SDL_Point SdlDisplay::layOut(SDL_Point size) {
 
 bool SdlDisplay::blinks(const Screen& screen) const {
     if (blinkCheckedChange_ != screen.changeCount()) {
-        blinks_ = screenBlinks(screen);
+        blinkingCells_ = blinkingCells(screen);
         blinkCheckedChange_ = screen.changeCount();
     }
-    return blinks_;
+    return !blinkingCells_.empty();
 }
 
 Clock::time_point SdlDisplay::nextBlinkFlip(const Screen& screen, Clock::time_point now) const {
@@ -340,7 +330,8 @@ void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
     if (!whole && shownChange_ == screen.changeCount()) {
         // Only the blink phase flipped, as it does twice a second while the program waits:
         // just the blinking cells are drawn again, in the picture on show.
-        rows = renderBlinkingCells(screen, blinkVisible, picture_);
+        blinks(screen);
+        rows = renderCellsAgain(screen, blinkingCells_, blinkVisible, picture_);
     } else {
         renderScreen(screen, blinkVisible, next_);
         rows = changedRows(next_, picture_);

@@ -105,7 +105,7 @@ class SdlDisplay {
     std::uint64_t framesPresented() const { return framesPresented_; }
 
   private:
-    // screenBlinks(), worked out once per screen change.
+    // screenBlinks(), worked out once per screen change with the cells that blink.
     bool blinks(const Screen& screen) const;
     // The part of a window of SDL's size that is really seen: all of it, unless the window
     // is smaller than SDL believes (a full-screen request that no window manager carried out).
@@ -147,9 +147,10 @@ class SdlDisplay {
     bool shownBlinkPhase_ = true;
     bool windowDirty_ = true;
     std::uint64_t framesPresented_ = 0;
-    // screenBlinks() of the screen at blinkCheckedChange_.
+    // blinkingCells() of the screen at blinkCheckedChange_: a blink draws them again with no
+    // look at the rest of the screen.
     mutable std::optional<std::uint64_t> blinkCheckedChange_;
-    mutable bool blinks_ = false;
+    mutable std::vector<CellPlace> blinkingCells_;
 };
 
 }  // namespace kifuban::sdl
