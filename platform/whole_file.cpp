@@ -3,7 +3,7 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>  // renameat2
+#include <stdio.h>  // renameat2, where the C library has it
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,8 +143,14 @@ NewFile writeNewFile(const std::string& path, std::string_view bytes) {
 // leaves the old file, when the swap fails otherwise.
 bool exchangeInto(const std::string& temporary, const std::string& path) {
     if (faultable(FileOperation::Rename, path, [&] {
+#ifdef RENAME_EXCHANGE
             return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
                                RENAME_EXCHANGE);
+#else
+            // A C library without the call (the web build's) has no swap to offer.
+            errno = ENOSYS;
+            return -1;
+#endif
         }) != 0) {
         const int error = errno;
         // EINVAL, EOPNOTSUPP or EXDEV from a file system that cannot swap (NFS, some FUSE),
