@@ -119,16 +119,21 @@ BENCHMARK(ConvertAll18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the output folder of a batch holds before each run: nothing, the outputs of the same
 // run already (a batch run again), or stale files of the same names (every output is
-// really replaced).
-enum class OutputFolder { Fresh, Same, Stale };
+// really replaced), either just written and still in the page cache or on the disk, as a
+// batch run again the next day finds them (replacing those frees their blocks on the disk).
+enum class OutputFolder { Fresh, Same, Stale, StaleOnDisk };
 
 // Fills `folder` for the next run of `files` as `kind` says.
 void prepareOutputFolder(const fs::path& folder, const std::vector<std::string>& files,
                          OutputFolder kind) {
-    if (kind != OutputFolder::Stale)
+    if (kind != OutputFolder::Stale && kind != OutputFolder::StaleOnDisk)
         return;
+    const kifuban::Durability durability = kind == OutputFolder::StaleOnDisk
+                                               ? kifuban::Durability::Synced
+                                               : kifuban::Durability::Written;
     for (const std::string& file : files)
-        kifuban::writeWholeFile((folder / fs::path(file).stem()).string() + ".GAM", "99   \r\n");
+        kifuban::writeWholeFile((folder / fs::path(file).stem()).string() + ".GAM", "99   \r\n",
+                                durability);
 }
 
 // `kifuban-sgf convert -d` of `files`, in this process.
@@ -162,7 +167,7 @@ void runConvertFolder(benchmark::State& state, const std::vector<std::string>& f
 
 // The same 18 records through one `kifuban-sgf convert -d`, as a batch is run: into a new
 // folder, into one that holds the same outputs, into one that holds other files of their
-// names.
+// names (just written, or on the disk).
 void ConvertFolder18(benchmark::State& state) {
     const std::vector<std::string> files = records();
     if (files.size() != 18) {
@@ -172,8 +177,8 @@ void ConvertFolder18(benchmark::State& state) {
     runConvertFolder(state, files, static_cast<OutputFolder>(state.range(0)));
 }
 BENCHMARK(ConvertFolder18)
-    ->ArgName("fresh0_same1_stale2")
-    ->DenseRange(0, 2)
+    ->ArgName("fresh0_same1_stale2_ondisk3")
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -323,8 +328,8 @@ void ConvertFolderSet(benchmark::State& state) {
     runConvertFolder(state, set.files(), static_cast<OutputFolder>(state.range(0)));
 }
 BENCHMARK(ConvertFolderSet)
-    ->ArgName("fresh0_same1_stale2")
-    ->DenseRange(0, 2)
+    ->ArgName("fresh0_same1_stale2_ondisk3")
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -402,8 +407,8 @@ void KifubanSgfProcess18(benchmark::State& state) {
     runKifubanSgf(state, files);
 }
 BENCHMARK(KifubanSgfProcess18)
-    ->ArgNames({"fresh0_same1_stale2", "onecore"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"fresh0_same1_stale2_ondisk3", "onecore"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -416,8 +421,8 @@ void KifubanSgfProcessSet(benchmark::State& state) {
     runKifubanSgf(state, set.files());
 }
 BENCHMARK(KifubanSgfProcessSet)
-    ->ArgNames({"fresh0_same1_stale2", "onecore"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"fresh0_same1_stale2_ondisk3", "onecore"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -67,7 +67,7 @@ bool installFileFaultHookFromEnvironment() {
             {"open", FileOperation::Open},         {"read", FileOperation::Read},
             {"write", FileOperation::Write},       {"sync", FileOperation::Sync},
             {"truncate", FileOperation::Truncate}, {"rename", FileOperation::Rename},
-            {"close", FileOperation::Close}};
+            {"close", FileOperation::Close},       {"remove", FileOperation::Remove}};
         for (const auto& [word, kindOf] : Names) {
             if (word == operation)
                 fromEnvironment.onlyOperation = kindOf;

@@ -1,9 +1,10 @@
 // A test seam under every file operation of the platform's file services (the record files,
 // the whole-file reader and writer, the games folder and its lock): every open, read, write,
-// sync, truncate, rename and close they make on a file is counted, and the one a test
-// chooses fails with the error number it chooses, as a full disk, a failing device or a
-// refused permission would make it fail. The logic above runs unchanged. With no hook
-// installed (always, outside the tests) each operation costs one load of a pointer.
+// sync, truncate, rename and close they make on a file is counted (and one removal, below),
+// and the one a test chooses fails with the error number it chooses, as a full disk, a
+// failing device or a refused permission would make it fail. The logic above runs unchanged.
+// With no hook installed (always, outside the tests) each operation costs one load of a
+// pointer.
 #pragma once
 
 #include <cerrno>
@@ -13,7 +14,9 @@
 
 namespace kifuban {
 
-enum class FileOperation { Open, Read, Write, Sync, Truncate, Rename, Close };
+// Remove counts one removal only: that of the old file a replacement leaves under the
+// temporary's name in writeWholeFile, whose failure must not undo the replacement.
+enum class FileOperation { Open, Read, Write, Sync, Truncate, Rename, Close, Remove };
 
 // How the chosen operation fails.
 enum class FaultKind {
@@ -49,8 +52,8 @@ void installFileFaultHook(FileFaultHook* hook);
 // EPERM), or
 // "N:ERROR:torn" for a torn write, or "N:zero" for a write that returns 0, installs a hook for
 // the whole run that fails the Nth operation so. KIFUBAN_TEST_FILE_FAULT_ON=OPERATION:NAME
-// (OPERATION one of open, read, write, sync, truncate, rename, close) counts only those
-// operations on the file NAME. Returns false, and installs nothing, when the variable is
+// (OPERATION one of open, read, write, sync, truncate, rename, close, remove) counts only
+// those operations on the file NAME. Returns false, and installs nothing, when the variable is
 // absent or not of that form.
 bool installFileFaultHookFromEnvironment();
 

@@ -3,6 +3,7 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2, where the C library has it
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,44 @@ NewFile writeNewFile(const std::string& path, std::string_view bytes) {
     return NewFile::Written;
 }
 
+// Puts the whole temporary in the place of the file of that name by swapping the two names,
+// then removes the old file, which the temporary's name now holds. A rename over a file
+// would do the same in one step, but ext4 (mounted with auto_da_alloc, as it is by default)
+// takes a rename that replaces a file as the sign of a program counting on the new file to
+// survive a power cut, and starts writing it to the disk there and then: replacing hundreds
+// of outputs cost several times as much as creating them. A written file promises to survive
+// the program, not the power, and the swap keeps that promise: at every moment the name holds
+// the whole old file or the whole new one. False, with nothing changed, when the file system
+// cannot swap names (or the name has just become free): the caller then renames. Throws, and
+// leaves the old file, when the swap fails otherwise.
+bool exchangeInto(const std::string& temporary, const std::string& path) {
+    if (faultable(FileOperation::Rename, path, [&] {
+#ifdef RENAME_EXCHANGE
+            return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
+                               RENAME_EXCHANGE);
+#else
+            // A C library without the call (the web build's) has no swap to offer.
+            errno = ENOSYS;
+            return -1;
+#endif
+        }) != 0) {
+        const int error = errno;
+        // EINVAL, EOPNOTSUPP or EXDEV from a file system that cannot swap (NFS, some FUSE),
+        // ENOSYS from an old kernel; ENOENT when the old file went meanwhile.
+        if (error == EINVAL || error == EOPNOTSUPP || error == EXDEV || error == ENOSYS ||
+            error == ENOENT)
+            return false;
+        ::unlink(temporary.c_str());
+        cannot(path, "write", error);
+    }
+    // The new file is in place whatever happens now, so a failure to remove the old one is no
+    // failure of the write: reporting one would tell the caller the old file is still there.
+    // The old bytes stay under the temporary's name, as a program killed at this point would
+    // leave them, and nothing is lost.
+    faultable(FileOperation::Remove, path, [&] { return ::unlink(temporary.c_str()); });
+    return true;
+}
+
 bool isFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -171,6 +210,8 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     }
+    if (durability == Durability::Written && exchangeInto(temporary, path))
+        return;
     if (faultable(FileOperation::Rename, path,
                   [&] { return ::rename(temporary.c_str(), path.c_str()); }) != 0) {
         const int error = errno;

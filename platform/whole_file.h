@@ -22,12 +22,15 @@ enum class Durability {
 };
 
 // Writes the file whole. A name that is taken gets the file written under a temporary name
-// beside it and then renamed into place: before the rename the old file is there, after it
-// the whole new one. A link of that name is replaced, not followed. A name that is free
-// (with Durability::Written) is created at once, with no permissions until the file is
-// whole and its own 0644 after: no other user reads it half written, and only a program
-// killed during the write leaves one. Throws FatalError ("PATH: cannot write: reason") and
-// leaves the old file, or none, when any step fails.
+// beside it and then put in its place in one step: before it the old file is there, after it
+// the whole new one. With Durability::Written that step swaps the two names, and the old file
+// is removed after it (a program killed in between leaves the old file under the temporary's
+// name); where the file system cannot swap names, and with Durability::Synced, it is a
+// rename. A link of that name is replaced, not followed. A name that is free (with
+// Durability::Written) is created at once, with no permissions until the file is whole and
+// its own 0644 after: no other user reads it half written, and only a program killed during
+// the write leaves one. Throws FatalError ("PATH: cannot write: reason") and leaves the old
+// file, or none, when any step before the new file is in place fails.
 void writeWholeFile(const std::string& path, std::string_view bytes,
                     Durability durability = Durability::Written);
 

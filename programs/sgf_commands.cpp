@@ -389,7 +389,6 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
     return status;
 }
 
-// Writes a batch's output, unless it holds these bytes already.
 // Writes a batch's output, unless it was in the folder and holds these bytes already.
 void writeOutput(const std::string& output, std::string_view bytes, bool wasThere) {
     if (!wasThere || !alreadyHolds(output, bytes))

@@ -1,6 +1,7 @@
 // Whole files written at once: a new name is created directly, a taken one replaced through a
-// temporary, and a write that fails part of the way leaves no file, no temporary, and the old
-// file where there was one.
+// temporary (swapped into place where the file system can, renamed where it cannot), and a
+// write that fails part of the way leaves no file, no temporary, and the old file where there
+// was one.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,10 +10,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/stop.h"
 #include "platform/whole_file.h"
 #include "support/headless_run.h"
@@ -72,7 +75,15 @@ TEST(WholeFile, TheFileIsWrittenWholeWithItsModeWhateverWasThere) {
         const TempDir dir;
         prepare(dir, c.before);
         const fs::path file = dir.path() / "GAME.GAM";
+        // A written file over a taken name is swapped into place, which leaves the old one to
+        // remove; a synced one is renamed over it.
+        FileFaultHook removals;
+        removals.onlyOperation = FileOperation::Remove;
+        installFileFaultHook(&removals);
         writeWholeFile(file.string(), "B0404\r\n99   \r\n", c.durability);
+        installFileFaultHook(nullptr);
+        EXPECT_EQ(removals.count,
+                  c.before != Before::Nothing && c.durability == Durability::Written ? 1 : 0);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));  // a link is replaced
         EXPECT_EQ(readFile(file), "B0404\r\n99   \r\n");
         EXPECT_EQ(modeOf(file), 0644U);
@@ -134,6 +145,93 @@ TEST(WholeFile, AWriteThatFailsPartWayLeavesWhatWasThere) {
         }
         if (c.before == Before::Link) {
             EXPECT_EQ(fs::read_symlink(file), "TARGET");
+        }
+    }
+}
+
+// A file written over a taken name with one operation of the replacement failing as the case
+// says.
+struct ReplacementFault {
+    FileOperation operation;
+    int error;
+    bool fails;  // whether the write reports a failure
+};
+
+const ReplacementFault ReplacementFaults[] = {
+    // The swap refused by a file system that cannot swap names, by an old kernel, or because
+    // the old file went meanwhile: renamed into place instead.
+    {FileOperation::Rename, EINVAL, false},
+    {FileOperation::Rename, EOPNOTSUPP, false},
+    {FileOperation::Rename, EXDEV, false},
+    {FileOperation::Rename, ENOSYS, false},
+    {FileOperation::Rename, ENOENT, false},
+    // The swap failing: the old file stays.
+    {FileOperation::Rename, EIO, true},
+    {FileOperation::Rename, ENOSPC, true},
+    {FileOperation::Rename, EACCES, true},
+    // The old file not removed after the swap: the new file is in place, so no failure.
+    {FileOperation::Remove, EIO, false},
+};
+
+TEST(WholeFile, AReplacementIsTheNewFileOrTheOldOneWhateverFails) {
+    for (const Before before : {Before::File, Before::Link}) {
+        for (const ReplacementFault& f : ReplacementFaults) {
+            SCOPED_TRACE(std::string(before == Before::Link ? "link, " : "file, ") +
+                         (f.operation == FileOperation::Remove ? "remove" : "swap") +
+                         " failing with " + std::strerror(f.error));
+            const TempDir dir;
+            prepare(dir, before);
+            const fs::path file = dir.path() / "GAME.GAM";
+            FileFaultHook hook;
+            hook.onlyOperation = f.operation;
+            hook.failAt = 1;
+            hook.error = f.error;
+            installFileFaultHook(&hook);
+            std::string failure;
+            try {
+                writeWholeFile(file.string(), "new");
+            } catch (const FatalError& e) {
+                failure = e.what();
+            }
+            installFileFaultHook(nullptr);
+            EXPECT_EQ(hook.failedFile, file.string());  // the fault did happen
+            // A refused swap is followed by the rename, and only then.
+            const bool refused = f.operation == FileOperation::Rename && !f.fails;
+            EXPECT_EQ(hook.count, refused ? 2 : 1);
+            std::vector<std::string> names = namesIn(dir.path());
+            if (before == Before::Link) {
+                EXPECT_EQ(readFile(dir.path() / "TARGET"), "target");  // never followed
+                names.erase(std::find(names.begin(), names.end(), "TARGET"));
+            }
+            if (f.fails) {
+                EXPECT_EQ(failure, file.string() + ": cannot write: " + std::strerror(f.error));
+                EXPECT_EQ(names, std::vector<std::string>{"GAME.GAM"});
+                if (before == Before::File) {
+                    EXPECT_EQ(readFile(file), "old");
+                } else {
+                    EXPECT_EQ(fs::read_symlink(file), "TARGET");
+                }
+                continue;
+            }
+            EXPECT_EQ(failure, "");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_EQ(readFile(file), "new");
+            EXPECT_EQ(modeOf(file), 0644U);
+            if (f.operation != FileOperation::Remove) {
+                EXPECT_EQ(names, std::vector<std::string>{"GAME.GAM"});  // no temporary left
+                continue;
+            }
+            // What a program killed between the swap and the removal leaves: the old file, or
+            // the link, whole under the temporary's name.
+            ASSERT_EQ(names.size(), 2U);
+            EXPECT_EQ(names[0], "GAME.GAM");
+            EXPECT_EQ(names[1].rfind("GAME.GAM.", 0), 0U) << names[1];
+            const fs::path left = dir.path() / names[1];
+            if (before == Before::File) {
+                EXPECT_EQ(readFile(left), "old");
+            } else {
+                EXPECT_EQ(fs::read_symlink(left), "TARGET");
+            }
         }
     }
 }
