@@ -1,12 +1,13 @@
 #!/bin/bash
 # Figures of the real program under Xvfb that no in-process benchmark can give: time from
 # start to the first frame on screen (the notice screen), resident memory at that first
-# screen, and how idle it is while it waits for a key: wake-ups (context switches of all its
-# threads, voluntary and not) and CPU time of the whole process over IDLE_SECONDS, at the
-# main menu (the prompt blinks, 3.75 toggles a second) and on a board screen (nothing
-# blinks). Each is measured with the sound the machine has (SDL's own choice of driver;
-# without a sound card or server that is no device at all), with SDL's dummy driver standing
-# in for a device, and with SDL's disk driver (a device that is never closed).
+# screen and what it is made of, and how idle it is while it waits for a key: wake-ups
+# (context switches of all its threads, voluntary and not) and CPU time of the whole process
+# over IDLE_SECONDS, at the main menu (the prompt blinks, 3.75 toggles a second) and on a
+# board screen (nothing blinks). Each is measured with the sound the machine has (SDL's own
+# choice of driver; without a sound card or server that is no device at all), with SDL's
+# dummy driver standing in for a device, and with SDL's disk driver (a device that is never
+# closed).
 # Last, the same idle figures of a bare X client (bench/x11_floor.cpp), the floor.
 # Usage: bench/measure_sdl.sh [BUILD_DIR] [IDLE_SECONDS]
 # Needs xvfb-run, xdotool, ImageMagick and python3 (which reads the screen through libX11
@@ -58,6 +59,36 @@ idle_figures() {
         END { printf "%.4f %.2f %.1f\n", 100 * cpu / ns, total / (ns / 1e9), cpu / 1000 / (ns / 1e9 * 3.75) }' "$work/switches0" "$work/switches1"
 }
 
+# What the resident memory is made of, from /proc/PID/smaps: the program's own file, shared
+# libraries (the five largest named), heap and other private memory, shared memory (a window
+# surface the X server shares), and the proportional share of all of it.
+memory_parts() {
+    awk '
+        /^[0-9a-f]+-[0-9a-f]+ / {
+            name = NF >= 6 ? $6 : "[anonymous]"
+            sub(/.*\//, "", name)
+            kind = "private"
+            if ($6 ~ /\/kifuban$/) kind = "program"
+            else if ($6 ~ /\.so/) kind = "library"
+            else if ($6 ~ /^\/SYSV|^\/dev\/shm|^\/memfd/) kind = "shared"
+            next
+        }
+        /^Rss:/ { rss[kind] += $2; if (kind == "library") lib[name] += $2 }
+        /^Pss:/ { pss += $2 }
+        END {
+            printf "    of it: program %.1f MB, %d shared libraries %.1f MB, heap and other private memory %.1f MB, shared memory %.1f MB; proportional share %.1f MB\n",
+                rss["program"] / 1024, length(lib), rss["library"] / 1024, rss["private"] / 1024, rss["shared"] / 1024, pss / 1024
+            n = 0
+            for (l in lib) order[++n] = l
+            for (i = 1; i <= n; i++)
+                for (j = i + 1; j <= n; j++)
+                    if (lib[order[j]] > lib[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }
+            printf "    the largest libraries:"
+            for (i = 1; i <= 5 && i <= n; i++) printf " %s %.1f MB", order[i], lib[order[i]] / 1024
+            printf "\n"
+        }' "/proc/$1/smaps"
+}
+
 # The notice screen's first text row in the first window: 933 x 700, centred on the
 # 1024 x 768 screen (no window manager moves it); its letters are green.
 first_line() {
@@ -80,6 +111,7 @@ measure() {
     sleep 1
     local first_rss
     first_rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+    memory_parts "$pid" >"$work/parts.txt"
     wid=$(xdotool search --onlyvisible --name '^kifuban$' | head -1)
     xdotool windowfocus --sync "$wid" 2>/dev/null
     reach_main_menu || { echo "$label: the main menu never appeared"; kill "$pid"; return 1; }
@@ -108,11 +140,12 @@ measure() {
     local sound="a sound device opened"
     grep -q '^kifuban: no sound' "$work/err.txt" && sound="no sound device: $(grep '^kifuban: no sound' "$work/err.txt")"
     awk -v label="$label" -v first="$first" -v menu="$menu" -v board="$board" -v sound="$sound" \
-        -v s="$idle_seconds" -v frss="$first_rss" -v rss="$rss" -v hwm="$hwm" -v threads="$threads" 'BEGIN {
+        -v s="$idle_seconds" -v frss="$first_rss" -v rss="$rss" -v hwm="$hwm" -v threads="$threads" \
+        -v parts="$(cat "$work/parts.txt")" 'BEGIN {
         split(menu, m, " "); split(board, b, " ")
         printf "%s (%s):\n", label, sound
         printf "  start to first frame on screen: %d ms\n", first
-        printf "  resident memory at the first screen: %.1f MB\n", frss / 1024
+        printf "  resident memory at the first screen: %.1f MB\n%s\n", frss / 1024, parts
         printf "  waiting for a key at the main menu (%d s, prompt blinking): %.4f %% of one core (%.1f us a toggle), %.2f wake-ups a second\n", s, m[1], m[3], m[2]
         printf "  waiting for a key on the board screen (%d s, nothing blinks): %.4f %% of one core, %.2f wake-ups a second\n", s, b[1], b[2]
         printf "  on the board screen: resident memory %.1f MB, %.1f MB peak; %d threads\n", rss / 1024, hwm / 1024, threads
