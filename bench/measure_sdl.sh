@@ -7,6 +7,7 @@
 # blinks). Each is measured with the sound the machine has (SDL's own choice of driver;
 # without a sound card or server that is no device at all), with SDL's dummy driver standing
 # in for a device, and with SDL's disk driver (a device that is never closed).
+# Last, the same idle figures of a bare X client (bench/x11_floor.cpp), the floor.
 # Usage: bench/measure_sdl.sh [BUILD_DIR] [IDLE_SECONDS]
 # Needs xvfb-run, xdotool, ImageMagick and python3 (which reads the screen through libX11
 # every millisecond to see the first frame).
@@ -125,3 +126,19 @@ unset SDL_AUDIODRIVER
 measure "the machine's own sound"
 SDL_AUDIODRIVER=dummy measure "SDL's dummy audio driver"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null measure "SDL's disk audio driver, into /dev/null"
+
+# The floor: a bare X client woken as often as the prompt flips, doing nothing, then sending
+# the prompt's rectangle as the program does. Above it, a toggle costs what is the program's.
+if [ -x "$build/bench/kifuban-x11-floor" ]; then
+    for mode in wake image; do
+        "$build/bench/kifuban-x11-floor" "$mode" &
+        pid=$!
+        sleep 1
+        read -r cpu wakeups per_toggle < <(idle_figures)
+        kill "$pid"
+        wait "$pid" 2>/dev/null
+        printf 'a bare X client woken 3.75 times a second (%s, %d s): %.4f %% of one core (%.1f us a toggle), %.2f wake-ups a second\n' \
+            "$([ "$mode" = wake ] && echo "nothing sent" || echo "the prompt's 25 x 28 pixels sent")" \
+            "$idle_seconds" "$cpu" "$per_toggle" "$wakeups"
+    done
+fi

@@ -94,6 +94,8 @@ FileFault fileFaultBefore(FileOperation operation, std::string_view file) {
             return {};
     }
     const std::lock_guard<std::mutex> held(hookLock);
+    if (hook->observe)
+        hook->observe(operation, file);
     if (++hook->count != hook->failAt)
         return {};
     hook->failedOperation = operation;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ struct FileFaultHook {
     std::optional<FileOperation> onlyOperation;
     std::string onlyFile;
     long count = 0;
+    // When set, told of every operation counted, under the hook's lock: which thread makes
+    // which operations.
+    std::function<void(FileOperation, std::string_view file)> observe;
     // The operation that failed, and the file it was on.
     FileOperation failedOperation = FileOperation::Open;
     std::string failedFile;

@@ -262,32 +262,45 @@ void printAt(Screen& screen, int row, int column, int foreground, int background
     screen.printText(text);
 }
 
-std::optional<PictureArea> renderBlinkingCells(const Screen& screen, bool blinkVisible,
-                                               Picture& out) {
+std::vector<CellPlace> blinkingCells(const Screen& screen) {
+    std::vector<CellPlace> cells;
     if (screen.mode() == VideoMode::Graphics)
+        return cells;
+    for (int row = 1; row <= TextRows; ++row) {
+        for (int column = 1; column <= screen.columns(); ++column) {
+            const bool cursorHere = screen.cursorVisible() && row == screen.cursorRow() &&
+                                    column == screen.cursorColumn();
+            if (screen.cell(row, column).blink || cursorHere)
+                cells.push_back({row, column});
+        }
+    }
+    return cells;
+}
+
+std::optional<PictureArea> renderCellsAgain(const Screen& screen,
+                                            const std::vector<CellPlace>& cells, bool blinkVisible,
+                                            Picture& out) {
+    if (screen.mode() == VideoMode::Graphics || cells.empty())
         return std::nullopt;
     int firstRow = TextRows + 1;
     int lastRow = 0;
     int firstColumn = MaxColumns + 1;
     int lastColumn = 0;
-    for (int row = 1; row <= TextRows; ++row) {
-        for (int column = 1; column <= screen.columns(); ++column) {
-            const bool cursorHere = screen.cursorVisible() && row == screen.cursorRow() &&
-                                    column == screen.cursorColumn();
-            if (!screen.cell(row, column).blink && !cursorHere)
-                continue;
-            renderCell(screen, row, column, blinkVisible, out);
-            firstRow = std::min(firstRow, row);
-            lastRow = std::max(lastRow, row);
-            firstColumn = std::min(firstColumn, column);
-            lastColumn = std::max(lastColumn, column);
-        }
+    for (const CellPlace& cell : cells) {
+        renderCell(screen, cell.row, cell.column, blinkVisible, out);
+        firstRow = std::min(firstRow, cell.row);
+        lastRow = std::max(lastRow, cell.row);
+        firstColumn = std::min(firstColumn, cell.column);
+        lastColumn = std::max(lastColumn, cell.column);
     }
-    if (lastRow == 0)
-        return std::nullopt;
     const int cellPixels = screen.mode() == VideoMode::Text40 ? 2 * CellWidth : CellWidth;
     return PictureArea{(firstColumn - 1) * cellPixels, (firstRow - 1) * CellHeight,
                        lastColumn * cellPixels - 1, lastRow * CellHeight - 1};
+}
+
+std::optional<PictureArea> renderBlinkingCells(const Screen& screen, bool blinkVisible,
+                                               Picture& out) {
+    return renderCellsAgain(screen, blinkingCells(screen), blinkVisible, out);
 }
 
 }  // namespace kifuban

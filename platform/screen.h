@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -129,9 +130,23 @@ struct PictureArea {
     bool operator==(const PictureArea&) const = default;
 };
 
-// Renders again only the cells that blink (blinking cells and the cursor's), into a picture
-// that holds this screen rendered in either phase. Returns the area drawn, or nullopt when
-// nothing blinks.
+// A text cell's place, row and column counted from 1.
+struct CellPlace {
+    int row = 1;
+    int column = 1;
+};
+
+// The cells that blink: blinking cells and the cursor's, in reading order; none in graphics
+// mode.
+std::vector<CellPlace> blinkingCells(const Screen& screen);
+
+// Renders again only the given cells of those that blink (blinkingCells() of this screen),
+// into a picture that holds this screen rendered in either phase. Returns the area drawn, or
+// nullopt when there are none.
+std::optional<PictureArea> renderCellsAgain(const Screen& screen,
+                                            const std::vector<CellPlace>& cells, bool blinkVisible,
+                                            Picture& out);
+// The same for all the cells that blink.
 std::optional<PictureArea> renderBlinkingCells(const Screen& screen, bool blinkVisible,
                                                Picture& out);
 

@@ -13,10 +13,12 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
@@ -220,20 +222,27 @@ std::string outputIn(const std::string& dir, const std::string& input, const cha
     return (std::filesystem::path(dir) / std::filesystem::path(input).stem()).string() + ending;
 }
 
-// What one input of a batch printed, kept until the inputs before it have printed theirs.
-struct BatchOutcome {
-    std::string out;
-    std::string err;
+// One input of a batch, made ready on any thread: the bytes of its output, or why not.
+struct PreparedInput {
+    std::string bytes;
+    std::string line;        // printed on standard output once the output is in place
+    bool unchanged = false;  // the output holds these bytes already: nothing to write
+    std::string err;         // its warnings, and why it was refused
     bool refused = false;
     std::exception_ptr failure;  // an unexpected one, raised again in its turn
 };
 
 // At most this many threads convert a batch, one for every this many inputs (the files are
 // independent, and starting a thread costs about what converting one small file does), and
-// no more than the cores the process may run on: every thread beyond those, and every
-// thread that has too little to do, only waits for the others on the output folder.
+// no more than the cores the process may run on. The outputs are all written by one thread,
+// in the order of the inputs: creating or renaming a file takes the folder's lock in the
+// kernel, where threads that wait for it spin. Eight threads writing at once cost four
+// times the CPU of one for half the time, and on a busy machine, whose waiting threads spin
+// on a holder that is not running, took many times longer than one. The converting threads
+// run at most this many inputs ahead of the writing, which bounds the outputs held.
 constexpr unsigned BatchThreads = 8;
 constexpr std::size_t InputsPerThread = 8;
+constexpr std::size_t InputsAhead = 64;
 
 // The cores this process may run on (as taskset or a container limits it).
 unsigned usableCores() {
@@ -273,34 +282,24 @@ bool alreadyHolds(const std::string& path, std::string_view bytes) {
     return same && std::string_view(held.data(), done) == bytes;
 }
 
-// Runs `one(input, output, out, err, wasThere)` for each input, writing to the output named after
-// it in `dir`: a refused input is one line on `err`, and the others still run. Two inputs of one
-// name would write one file: the second is refused, unless the first was. Large batches run on
-// several threads, each input with its own two streams, printed in the order of the inputs when all
-// are done, so that the lines are those of a run one by one. An unexpected failure starts no more
-// inputs, and is raised after the lines of the inputs before it.
-template <typename One>
+// Runs `prepare(input, output, err, prepared)` for each input, then writes `prepared.bytes`
+// to the output named after it in `dir`: a refused input is one line on `err`, and the others
+// still run. Two inputs of one name would write one file: the second is refused, unless the
+// first was. Large batches prepare on several threads, each input on its own; the outputs
+// are written and the lines printed in the order of the inputs, as by a run one by one. An
+// unexpected failure starts no more inputs, and is raised after the lines of the inputs
+// before it.
+template <typename Prepare>
 int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out, std::ostream& err,
-                      One one) {
+                      Prepare prepare) {
     const std::string& dir = *a.outputDir;
     requireFolder(dir);
     const std::vector<std::string>& inputs = a.positional;
-    // Inputs of one output go together, in their order, so that the first that succeeds
-    // is the one that stands, whichever thread runs them.
     std::vector<std::string> outputs;
-    std::vector<std::vector<std::size_t>> groups;
-    {
-        std::map<std::string, std::size_t> groupOf;
-        for (std::size_t k = 0; k < inputs.size(); ++k) {
-            outputs.push_back(outputIn(dir, inputs[k], ending));
-            const auto [at, added] = groupOf.emplace(outputs.back(), groups.size());
-            if (added)
-                groups.emplace_back();
-            groups[at->second].push_back(k);
-        }
-    }
+    for (const std::string& input : inputs)
+        outputs.push_back(outputIn(dir, input, ending));
     // The outputs that are in the folder already, from one listing of it: a fresh folder
-    // then costs no look for each (a look waits on the folder while others create in it).
+    // then costs no look for each.
     std::set<std::string> wasThere;
     {
         std::error_code error;
@@ -310,103 +309,144 @@ int forEachIntoFolder(const Arguments& a, const char* ending, std::ostream& out,
         if (error)
             wasThere.insert(outputs.begin(), outputs.end());  // any of them may be there
     }
-    std::vector<BatchOutcome> outcomes(inputs.size());
-    // The first input in order that failed unexpectedly: no input after it is started.
-    std::atomic<std::size_t> firstFailure{inputs.size()};
-    const auto runInput = [&](std::size_t k, const std::string*& written) {
-        BatchOutcome& outcome = outcomes[k];
-        std::ostringstream inputOut;
+    std::vector<PreparedInput> prepared(inputs.size());
+    const auto prepareInput = [&](std::size_t k) {
+        PreparedInput& p = prepared[k];
         std::ostringstream inputErr;
         try {
-            if (written != nullptr) {
-                throw FatalError(inputs[k] + ": not written: " + outputs[k] + " is the output of " +
-                                 *written + " already");
-            }
-            one(inputs[k], outputs[k], inputOut, inputErr, wasThere.count(outputs[k]) != 0);
-            written = &inputs[k];
+            prepare(inputs[k], outputs[k], inputErr, p);
+            // Reading an output costs no wait on the folder, so it is done here, beside
+            // the others.
+            p.unchanged = wasThere.count(outputs[k]) != 0 && alreadyHolds(outputs[k], p.bytes);
         } catch (const FatalError& e) {
             inputErr << e.what() << "\n";
-            outcome.refused = true;
+            p.refused = true;
         } catch (const std::bad_alloc&) {
             // Only this file was too much; its memory is free again for the next.
             inputErr << inputs[k] << ": out of memory\n";
-            outcome.refused = true;
+            p.refused = true;
+        } catch (...) {
+            p.failure = std::current_exception();
         }
-        outcome.out = inputOut.str();
-        outcome.err = inputErr.str();
+        p.err = inputErr.str();
+        if (p.refused || p.failure)
+            p.bytes.clear();
     };
-    const auto runGroup = [&](const std::vector<std::size_t>& group) {
-        const std::string* written = nullptr;  // the input whose file stands
-        for (std::size_t k : group) {
-            if (k > firstFailure)
-                return;
-            try {
-                runInput(k, written);
-            } catch (...) {
-                // Nothing may leave a thread: it is raised again when its turn comes.
-                outcomes[k].failure = std::current_exception();
-                std::size_t first = firstFailure;
-                while (k < first && !firstFailure.compare_exchange_weak(first, k)) {
-                }
-            }
-        }
-    };
+
+    // The converting threads take the inputs in order; this thread writes them in order.
     const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
         {usableCores(), BatchThreads, std::max<std::size_t>(1, inputs.size() / InputsPerThread)}));
-    if (threads <= 1) {
-        for (const auto& group : groups)
-            runGroup(group);
-    } else {
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t g = next++; g < groups.size(); g = next++)
-                runGroup(groups[g]);
-        };
-        std::vector<std::thread> workers;
-        for (unsigned t = 1; t < threads; ++t) {
+    std::mutex mutex;
+    std::condition_variable readyChanged;
+    std::condition_variable writtenChanged;
+    std::vector<char> ready(inputs.size(), 0);
+    std::size_t written = 0;  // inputs written (or refused) in order so far
+    bool stopping = false;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < inputs.size(); k = next++) {
+            {
+                std::unique_lock lock(mutex);
+                writtenChanged.wait(lock, [&] { return stopping || k < written + InputsAhead; });
+                if (stopping)
+                    return;
+            }
+            prepareInput(k);
+            {
+                const std::lock_guard lock(mutex);
+                ready[k] = 1;
+            }
+            readyChanged.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    if (threads > 1) {
+        for (unsigned t = 0; t < threads; ++t) {
             try {
                 workers.emplace_back(work);
             } catch (const std::system_error&) {
-                break;  // the threads there are, this one included, do all the work
+                break;  // the threads there are do all the work
             }
         }
-        work();
+    }
+    const auto stopWorkers = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        writtenChanged.notify_all();
         for (std::thread& w : workers)
             w.join();
-    }
+        workers.clear();
+    };
+
+    std::map<std::string, std::size_t> writtenBy;  // an output, and the input whose file stands
     int status = 0;
-    for (const BatchOutcome& outcome : outcomes) {
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        if (workers.empty()) {
+            prepareInput(k);
+        } else {
+            std::unique_lock lock(mutex);
+            readyChanged.wait(lock, [&] { return ready[k] != 0; });
+        }
+        PreparedInput& p = prepared[k];
+        std::string inputErr;
+        std::string inputOut;
+        if (const auto first = writtenBy.find(outputs[k]); first != writtenBy.end()) {
+            inputErr = inputs[k] + ": not written: " + outputs[k] + " is the output of " +
+                       inputs[first->second] + " already\n";
+            p.refused = true;
+        } else if (p.failure) {
+            stopWorkers();
+            std::rethrow_exception(p.failure);
+        } else {
+            inputErr = std::move(p.err);
+            if (!p.refused) {
+                try {
+                    if (!p.unchanged)
+                        writeWholeFile(outputs[k], p.bytes);
+                    writtenBy.emplace(outputs[k], k);
+                    inputOut = std::move(p.line);
+                } catch (const FatalError& e) {
+                    inputErr += std::string(e.what()) + "\n";
+                    p.refused = true;
+                } catch (const std::bad_alloc&) {
+                    inputErr += inputs[k] + ": out of memory\n";
+                    p.refused = true;
+                } catch (...) {
+                    stopWorkers();
+                    throw;
+                }
+            }
+        }
+        if (p.refused)
+            status = 1;
+        p = {};  // its bytes are no longer needed
+        // The converting threads that wait are let on only every so many inputs: waking
+        // them all for each would cost more than the writing.
+        if ((k + 1) % (InputsAhead / 4) == 0) {
+            {
+                const std::lock_guard lock(mutex);
+                written = k + 1;
+            }
+            writtenChanged.notify_all();
+        }
         // Only when there is something: standard error flushes standard output first, which
         // keeps the two in order on a terminal, but would cost a write for every input.
-        if (!outcome.err.empty())
-            err << outcome.err;
-        out << outcome.out;
-        if (outcome.refused)
-            status = 1;
+        if (!inputErr.empty())
+            err << inputErr;
+        out << inputOut;
     }
+    stopWorkers();
     return status;
 }
 
-// Writes a batch's output, unless it was in the folder and holds these bytes already.
-void writeOutput(const std::string& output, std::string_view bytes, bool wasThere) {
-    if (!wasThere || !alreadyHolds(output, bytes))
-        writeWholeFile(output, bytes);
-}
-
-// Converts the input and writes its output: through a batch's writeOutput when `wasThere` is
-// given, else whole.
+// Converts the input and writes its output whole.
 void convertInto(const std::string& input, const std::string& output, std::ostream& out,
-                 std::ostream& err, std::optional<bool> wasThere) {
+                 std::ostream& err) {
     const ConvertedGame converted = convertSgfFile(input);
     printLines(err, warningLines(input, converted.game.warnings));
-    const std::string bytes = recordsToBytes(converted.records);
-    if (wasThere) {
-        writeOutput(output, bytes, *wasThere);
-    } else {
-        writeWholeFile(output, bytes);
-    }
+    writeWholeFile(output, recordsToBytes(converted.records));
     out << output << ": " << recordSummary(converted.records) << "\n";
 }
 
@@ -416,13 +456,17 @@ int convertCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (!a.outputDir) {
-        convertInto(a.positional[0], *a.output, out, err, std::nullopt);
+        convertInto(a.positional[0], *a.output, out, err);
         return 0;
     }
     return forEachIntoFolder(a, ".GAM", out, err,
                              [](const std::string& input, const std::string& output,
-                                std::ostream& inputOut, std::ostream& inputErr, bool wasThere) {
-                                 convertInto(input, output, inputOut, inputErr, wasThere);
+                                std::ostream& inputErr, PreparedInput& prepared) {
+                                 const ConvertedGame converted = convertSgfFile(input);
+                                 printLines(inputErr, warningLines(input, converted.game.warnings));
+                                 prepared.bytes = recordsToBytes(converted.records);
+                                 prepared.line =
+                                     output + ": " + recordSummary(converted.records) + "\n";
                              });
 }
 
@@ -507,11 +551,11 @@ int exportCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     return forEachIntoFolder(a, ".sgf", out, err,
                              [](const std::string& input, const std::string& output,
-                                std::ostream& inputOut, std::ostream& inputErr, bool wasThere) {
-                                 const ExportedGame exported = exportGameFile(input);
+                                std::ostream& inputErr, PreparedInput& prepared) {
+                                 ExportedGame exported = exportGameFile(input);
                                  printLines(inputErr, exported.warnings);
-                                 writeOutput(output, exported.sgf, wasThere);
-                                 inputOut << output << "\n";
+                                 prepared.bytes = std::move(exported.sgf);
+                                 prepared.line = output + "\n";
                              });
 }
 

@@ -5,6 +5,7 @@
 // carries on (a game file that cannot be opened is the failure the program handles, a failed
 // close of a file already synced loses nothing); either way it leaves only whole, valid files.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -17,9 +18,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/file_faults.h"
@@ -412,6 +415,45 @@ TEST(FileFaults, SgfExport) {
                         return runTool({"export", (g / "UGAME1.GAM").string(), "-o",
                                         (e / "game.sgf").string()});
                     }});
+}
+
+// A batch converts on several threads but changes the output folder from one: threads that
+// create files in one folder at once wait on its lock in the kernel, spinning.
+TEST(FileFaultsInBatches, OneThreadWritesTheFolderWhileSeveralRead) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 2)
+        GTEST_SKIP() << "one core: a batch runs on one thread";
+    TempDir dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    std::vector<std::string> args{"convert", "-d", out.string()};
+    for (int k = 0; k < 128; ++k) {
+        const fs::path sgf = dir.path() / ("g" + std::to_string(k) + ".sgf");
+        writeFile(sgf, "(;B[" + std::string(2, static_cast<char>('a' + k % 19)) + "])");
+        args.push_back(sgf.string());
+    }
+    std::set<std::thread::id> readers;
+    std::set<std::thread::id> writers;
+    long outputOpens = 0;
+    FileFaultHook hook;
+    hook.observe = [&](FileOperation operation, std::string_view file) {
+        if (operation != FileOperation::Open && operation != FileOperation::Rename)
+            return;
+        if (file.find(out.string()) == 0) {
+            writers.insert(std::this_thread::get_id());
+            outputOpens += operation == FileOperation::Open;
+        } else if (file.ends_with(".sgf")) {
+            readers.insert(std::this_thread::get_id());
+        }
+    };
+    installFileFaultHook(&hook);
+    const Outcome all = runTool(args);
+    installFileFaultHook(nullptr);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(outputOpens, 128);
+    EXPECT_EQ(writers.size(), 1U);
+    EXPECT_GE(readers.size(), 2U);
 }
 
 // A batch of convert -d runs on several threads, and the seam counts the operations of all

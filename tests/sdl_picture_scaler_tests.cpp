@@ -1,6 +1,7 @@
 // Area scaling of the 640 x 350 picture into the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/sdl/picture_scaler.h"
@@ -124,6 +125,78 @@ TEST(PictureScaler, AnAreaUpdatesJustTheOutputPixelsItCoversAsAWholeScaleWould) 
     EXPECT_GE(area.lastColumn, 408 * Width / ScreenWidth - 1);
     EXPECT_LT(area.lastColumn - area.firstColumn, 16);
     EXPECT_LT(area.lastRow - area.firstRow, 32);
+}
+
+// The output rows a band of picture rows reaches are exactly those that show any of it.
+TEST(PictureScaler, OutputRowsAreTheRowsThatShowTheBand) {
+    for (const int height : {1080, 700, 525, 350, 349, 240, 100}) {
+        for (const auto& [first, last] :
+             {std::pair{0, 0}, std::pair{0, 349}, std::pair{154, 167}, std::pair{200, 200},
+              std::pair{349, 349}, std::pair{1, 2}}) {
+            Picture band;
+            for (int y = first; y <= last; ++y) {
+                for (int x = 0; x < ScreenWidth; ++x)
+                    band.set(x, y, 15);
+            }
+            PictureScaler scaler;
+            const Output out = scaled(scaler, band, 8, height);
+            int shownFirst = -1;
+            int shownLast = -1;
+            for (int y = 0; y < height; ++y) {
+                if (out.at(3, y) != greys()[0]) {
+                    shownFirst = shownFirst < 0 ? y : shownFirst;
+                    shownLast = y;
+                }
+            }
+            EXPECT_EQ(scaler.outputRows(first, last), std::pair(shownFirst, shownLast))
+                << height << " rows, picture rows " << first << " to " << last;
+        }
+    }
+}
+
+// A frame sent a strip at a time through a buffer of a few rows: the strips put together are
+// the whole scale, for strips that cut through blended rows and for an area's strips alone.
+TEST(PictureScaler, StripsThroughASmallBufferMakeTheWholeScale) {
+    Picture picture;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x)
+            picture.set(x, y, (x / 3 + y / 5 + x * y) % 16);
+    }
+    struct Case {
+        int width, height, stripRows, firstRow, lastRow;
+    };
+    for (const Case c :
+         {Case{933, 700, 35, 0, ScreenHeight - 1}, Case{700, 525, 7, 0, 349},
+          Case{1440, 1080, 22, 0, 349}, Case{933, 700, 1, 154, 167}, Case{700, 525, 3, 100, 101}}) {
+        PictureScaler whole;
+        const Output expected = scaled(whole, picture, c.width, c.height);
+        PictureScaler scaler;
+        scaler.resize(c.width, c.height);
+        scaler.scale(picture, greys(), std::vector<std::uint32_t>(expected.pixels.size()).data(),
+                     c.width);  // no longer fresh: the area alone is scaled from here on
+        std::vector<std::uint32_t> strip(static_cast<std::size_t>(c.width * c.stripRows));
+        Output assembled{c.width, c.height, std::vector<std::uint32_t>(expected.pixels.size(), 0)};
+        const auto [firstOut, lastOut] = scaler.outputRows(c.firstRow, c.lastRow);
+        ASSERT_GE(firstOut, 0);
+        for (int first = firstOut; first <= lastOut; first += c.stripRows) {
+            const int last = std::min(first + c.stripRows - 1, lastOut);
+            const ScaledArea area =
+                scaler.scaleArea(picture, greys(), strip.data(), c.width, c.firstRow, c.lastRow, 0,
+                                 ScreenWidth - 1, {first, last});
+            ASSERT_EQ(area.firstRow, first);
+            ASSERT_EQ(area.lastRow, last);
+            std::copy_n(strip.begin(), static_cast<std::size_t>((last - first + 1) * c.width),
+                        assembled.pixels.begin() + static_cast<std::ptrdiff_t>(first * c.width));
+        }
+        for (int y = 0; y < c.height; ++y) {
+            const bool inside = y >= firstOut && y <= lastOut;
+            for (int x = 0; x < c.width; x += 7) {
+                ASSERT_EQ(assembled.at(x, y), inside ? expected.at(x, y) : 0u)
+                    << c.width << "x" << c.height << " strips of " << c.stripRows << " at " << x
+                    << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

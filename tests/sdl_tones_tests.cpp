@@ -148,6 +148,9 @@ TEST(SdlTones, ASilentDeviceClosesAndTheNextToneOpensItWithoutLosingIt) {
     EXPECT_FALSE(tones.deviceOpen());
     EXPECT_TRUE(tones.hasDevice());
     EXPECT_EQ(tones.dueTime(), Clock::time_point::max());
+    // Nothing of SDL's audio is left running while the device is closed.
+    EXPECT_FALSE(tones.audioInitialised());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
 
     // The next tone opens the device again and sounds whole: the waits last as long as
     // with a device that never closed.
@@ -155,6 +158,7 @@ TEST(SdlTones, ASilentDeviceClosesAndTheNextToneOpensItWithoutLosingIt) {
     const auto start = Clock::now();
     tones.tone(100, 3.5);  // 112 units
     EXPECT_TRUE(tones.deviceOpen());
+    EXPECT_TRUE(tones.audioInitialised());
     tones.tune("MF");
     EXPECT_GE(secondsSince(start), Pace * secondsOfUnits(102));
     tones.playOut();

@@ -60,18 +60,17 @@ void PictureScaler::resize(int width, int height) {
 }
 
 std::pair<int, int> PictureScaler::covering(const std::vector<Tap>& taps, int first, int last) {
-    int from = -1;
-    int to = -1;
-    for (std::size_t i = 0; i < taps.size(); ++i) {
-        const int lower = taps[i].index;
-        const int upper = taps[i].weight == 0 ? lower : lower + 1;
-        if (upper < first || lower > last)
-            continue;
-        if (from < 0)
-            from = static_cast<int>(i);
-        to = static_cast<int>(i);
-    }
-    return {from, to};
+    // Both the first and the last source pixel an output pixel takes grow with the output
+    // pixel, so the output pixels that take any of first to last are one run, found by
+    // halving: a blink looks up its few pixels among the window's hundreds twice a second.
+    const auto upper = [](const Tap& tap) { return tap.weight == 0 ? tap.index : tap.index + 1; };
+    const auto begin = std::partition_point(taps.begin(), taps.end(),
+                                            [&](const Tap& tap) { return upper(tap) < first; });
+    const auto end =
+        std::partition_point(begin, taps.end(), [&](const Tap& tap) { return tap.index <= last; });
+    if (begin == end)
+        return {-1, -1};
+    return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin()) - 1};
 }
 
 std::pair<int, int> PictureScaler::scale(const Picture& picture,
@@ -86,7 +85,7 @@ std::pair<int, int> PictureScaler::scale(const Picture& picture,
 ScaledArea PictureScaler::scaleArea(const Picture& picture,
                                     const std::array<std::uint32_t, 16>& palette,
                                     std::uint32_t* out, int pitchPixels, int firstRow, int lastRow,
-                                    int firstColumn, int lastColumn) {
+                                    int firstColumn, int lastColumn, OutputBand band) {
     if (fresh_ || palette != palette_) {
         firstRow = 0;
         lastRow = ScreenHeight - 1;
@@ -125,7 +124,9 @@ ScaledArea PictureScaler::scaleArea(const Picture& picture,
     };
     int firstOut = -1;
     int lastOut = -1;
-    for (int y = 0; y < height_; ++y) {
+    const int bandFirst = std::max(band.first, 0);
+    const int bandLast = std::min(band.last, height_ - 1);
+    for (int y = bandFirst; y <= bandLast; ++y) {
         const Tap tap = rows_[static_cast<std::size_t>(y)];
         const int upperRow = tap.index;
         const int lowerRow = tap.weight == 0 ? upperRow : upperRow + 1;
@@ -135,7 +136,7 @@ ScaledArea PictureScaler::scaleArea(const Picture& picture,
             firstOut = y;
         lastOut = y;
         std::uint32_t* target =
-            out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
+            out + static_cast<std::size_t>(y - bandFirst) * static_cast<std::size_t>(pitchPixels);
         const std::uint32_t* upper = scaledRow(upperRow);
         if (tap.weight == 0) {
             std::memcpy(target + x0, upper + x0, (x1 - x0) * sizeof(std::uint32_t));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -23,6 +24,12 @@ struct ScaledArea {
     int lastColumn = -1;
 };
 
+// Output rows, first and last: a strip of the output.
+struct OutputBand {
+    int first = 0;
+    int last = INT_MAX;
+};
+
 class PictureScaler {
   public:
     // The output size in pixels, at least 1 x 1.
@@ -36,10 +43,22 @@ class PictureScaler {
                               std::uint32_t* out, int pitchPixels, int firstRow = 0,
                               int lastRow = ScreenHeight - 1);
     // The same for the picture columns firstColumn to lastColumn of those rows only (as for
-    // a blinking prompt); returns the output pixels written.
+    // a blinking prompt); returns the output pixels written. With a band, only the output
+    // rows band.first to band.last are written, and `out` holds row band.first: a frame can
+    // be scaled a strip at a time through a buffer of a few rows.
     ScaledArea scaleArea(const Picture& picture, const std::array<std::uint32_t, 16>& palette,
                          std::uint32_t* out, int pitchPixels, int firstRow, int lastRow,
-                         int firstColumn, int lastColumn);
+                         int firstColumn, int lastColumn, OutputBand band = {});
+    // The output rows that picture rows firstRow to lastRow reach, first and last ({-1, -1}
+    // for none).
+    std::pair<int, int> outputRows(int firstRow, int lastRow) const {
+        return covering(rows_, firstRow, lastRow);
+    }
+    // Whether the next call writes the whole picture whatever it is asked for: nothing was
+    // written since the last resize, or the palette differs from the last one.
+    bool redrawsAll(const std::array<std::uint32_t, 16>& palette) const {
+        return fresh_ || palette != palette_;
+    }
 
   private:
     // An output pixel blends source pixel `index` with `index + 1`, weight/16 of the latter.

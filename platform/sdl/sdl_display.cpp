@@ -1,7 +1,8 @@
-// The SDL window. Frames are drawn by the CPU straight into the window surface: the picture
-// changes a few times a second at most, and this keeps the program free of any GPU driver
-// (which under a software GL alone costs tens of megabytes and more CPU per frame than the
-// whole drawing here).
+// The SDL window. Frames are drawn by the CPU: the picture changes a few times a second at
+// most, and this keeps the program free of any GPU driver (which under a software GL alone
+// costs tens of megabytes and more CPU per frame than the whole drawing here). On X11 the
+// scaled picture goes to the X server a strip at a time; elsewhere it is drawn into SDL's
+// window surface.
 #include "platform/sdl/sdl_display.h"
 
 #include <algorithm>
@@ -75,17 +76,7 @@ bool blinkVisibleAt(Clock::duration sinceStart) {
 }
 
 bool screenBlinks(const Screen& screen) {
-    if (screen.mode() == VideoMode::Graphics)
-        return false;
-    if (screen.cursorVisible())
-        return true;
-    for (int row = 1; row <= TextRows; ++row) {
-        for (int column = 1; column <= screen.columns(); ++column) {
-            if (screen.cell(row, column).blink)
-                return true;
-        }
-    }
-    return false;
+    return !blinkingCells(screen).empty();
 }
 
 SDL_Rect letterbox(int outputWidth, int outputHeight) {
@@ -190,6 +181,18 @@ SdlDisplay::SdlDisplay(const WindowLook& look, const Settings& settings)
     // shows again as soon as it leaves.
     SDL_ShowCursor(SDL_DISABLE);
     x11_->attach(window_);
+    if (x11_->canPutPixels()) {
+        const auto masks = x11_->pixelMasks();
+        const Uint32 format = SDL_MasksToPixelFormatEnum(32, static_cast<Uint32>(masks[0]),
+                                                         static_cast<Uint32>(masks[1]),
+                                                         static_cast<Uint32>(masks[2]), 0);
+        if (SDL_PixelFormat* pixels =
+                format != SDL_PIXELFORMAT_UNKNOWN ? SDL_AllocFormat(format) : nullptr) {
+            directPalette_ = paletteFor(*pixels);
+            SDL_FreeFormat(pixels);
+            direct_ = true;
+        }
+    }
     opened_ = Clock::now();
 }
 
@@ -237,8 +240,7 @@ std::optional<bool> SdlDisplay::takeLastKeyPress() {
     return x11_ ? x11_->takeLastKeyPress() : std::nullopt;
 }
 
-SDL_Point SdlDisplay::visibleSize(const SDL_Surface& surface) const {
-    SDL_Point size{surface.w, surface.h};
+SDL_Point SdlDisplay::visibleSize(SDL_Point size) const {
     if (x11_) {
         if (const auto actual = x11_->actualSize()) {
             size.x = std::clamp(actual->x, 1, size.x);
@@ -248,12 +250,23 @@ SDL_Point SdlDisplay::visibleSize(const SDL_Surface& surface) const {
     return size;
 }
 
+SDL_Point SdlDisplay::layOut(SDL_Point size) {
+    surfaceWidth_ = size.x;
+    surfaceHeight_ = size.y;
+    // Laid out in the part of the window that is really seen, whatever became of a
+    // full-screen request.
+    const SDL_Point visible = visibleSize(size);
+    layout_ = pictureLayout(visible.x, visible.y, aspect_, scale_);
+    scaler_.resize(layout_.w, layout_.h);
+    return visible;
+}
+
 bool SdlDisplay::blinks(const Screen& screen) const {
     if (blinkCheckedChange_ != screen.changeCount()) {
-        blinks_ = screenBlinks(screen);
+        blinkingCells_ = blinkingCells(screen);
         blinkCheckedChange_ = screen.changeCount();
     }
-    return blinks_;
+    return !blinkingCells_.empty();
 }
 
 Clock::time_point SdlDisplay::nextBlinkFlip(const Screen& screen, Clock::time_point now) const {
@@ -301,22 +314,33 @@ std::optional<PictureArea> changedRows(const Picture& a, const Picture& b) {
 void SdlDisplay::present(const Screen& screen, bool blinkVisible) {
     if (window_ == nullptr || lost())
         return;
-    // The surface is made anew by SDL after a resize; it stays valid until the next one.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr)
-        fail("cannot draw in the window");
-    const bool whole = windowDirty_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    SDL_Surface* surface = nullptr;
+    SDL_Point size{};
+    if (direct_) {
+        SDL_GetWindowSize(window_, &size.x, &size.y);
+    } else {
+        // The surface is made anew by SDL after a resize; it stays valid until the next one.
+        surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr)
+            fail("cannot draw in the window");
+        size = {surface->w, surface->h};
+    }
+    const bool whole = windowDirty_ || size.x != surfaceWidth_ || size.y != surfaceHeight_;
     std::optional<PictureArea> rows;
     if (!whole && shownChange_ == screen.changeCount()) {
         // Only the blink phase flipped, as it does twice a second while the program waits:
         // just the blinking cells are drawn again, in the picture on show.
-        rows = renderBlinkingCells(screen, blinkVisible, picture_);
+        blinks(screen);
+        rows = renderCellsAgain(screen, blinkingCells_, blinkVisible, picture_);
     } else {
         renderScreen(screen, blinkVisible, next_);
         rows = changedRows(next_, picture_);
         std::swap(picture_, next_);
     }
-    draw(surface, whole, rows);
+    if (direct_)
+        drawDirect(size, whole, rows);
+    else
+        draw(surface, whole, rows);
     shownChange_ = screen.changeCount();
     shownBlinkPhase_ = blinkVisible;
     windowDirty_ = false;
@@ -328,13 +352,7 @@ void SdlDisplay::draw(SDL_Surface* surface, bool whole, std::optional<PictureAre
     if (whole) {
         // The bars around the picture are black; drawn only when the layout may have changed.
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        surfaceWidth_ = surface->w;
-        surfaceHeight_ = surface->h;
-        // Laid out in the part of the window that is really seen, whatever became of a
-        // full-screen request.
-        const SDL_Point visible = visibleSize(*surface);
-        layout_ = pictureLayout(visible.x, visible.y, aspect_, scale_);
-        scaler_.resize(layout_.w, layout_.h);
+        layOut({surface->w, surface->h});
         if (staging_ != nullptr)
             SDL_FreeSurface(staging_);
         staging_ = direct ? nullptr
@@ -368,24 +386,68 @@ void SdlDisplay::draw(SDL_Surface* surface, bool whole, std::optional<PictureAre
         SDL_Rect from{out.firstColumn, out.firstRow, band.w, band.h};
         SDL_BlitSurface(staging_, &from, surface, &band);
     }
-    if (whole) {
+    if (whole)
         SDL_UpdateWindowSurface(window_);
-    } else if (!sendSmallArea(surface, band)) {
+    else
         SDL_UpdateWindowSurfaceRects(window_, &band, 1);
-    }
     ++framesPresented_;
 }
 
-bool SdlDisplay::sendSmallArea(const SDL_Surface* surface, const SDL_Rect& band) const {
-    // Through SDL a frame goes as shared memory, and SDL then waits for the X server to have
-    // taken it; a blinking prompt is a few thousand pixels, which travel faster in the
-    // request itself, with no wait.
-    constexpr long SmallArea = 64 * 1024;
-    if (!x11_ || surface->format->BytesPerPixel != 4 ||
-        static_cast<long>(band.w) * band.h > SmallArea)
-        return false;
-    return x11_->putPixels(static_cast<const std::uint32_t*>(surface->pixels), surface->pitch,
-                           SDL_Point{surface->w, surface->h}, band);
+namespace {
+
+// The pixels a strip holds: 128 KB, a few dozen rows of a window.
+constexpr std::size_t StripPixels = 32 * 1024;
+
+}  // namespace
+
+void SdlDisplay::drawDirect(SDL_Point size, bool whole, std::optional<PictureArea> changed) {
+    PictureArea area;
+    if (whole) {
+        // The bars around the picture are black, sent from a strip of zeros; drawn only when
+        // the layout may have changed.
+        const SDL_Point visible = layOut(size);
+        strip_.assign(std::max<std::size_t>(StripPixels, static_cast<std::size_t>(visible.x)), 0);
+        const int barRows = static_cast<int>(strip_.size() / static_cast<std::size_t>(visible.x));
+        const int below = layout_.y + layout_.h;
+        const int right = layout_.x + layout_.w;
+        const SDL_Rect bars[] = {{0, 0, visible.x, layout_.y},
+                                 {0, below, visible.x, visible.y - below},
+                                 {0, layout_.y, layout_.x, layout_.h},
+                                 {right, layout_.y, visible.x - right, layout_.h}};
+        for (const SDL_Rect& bar : bars) {
+            for (int y = bar.y; bar.w > 0 && y < bar.y + bar.h; y += barRows) {
+                const int rows = std::min(barRows, bar.y + bar.h - y);
+                x11_->putPixels(strip_.data(), visible.x * 4, {visible.x, barRows},
+                                {0, 0, bar.w, rows}, {bar.x, y});
+            }
+        }
+    } else if (changed) {
+        // Only what changed (often just a blinking prompt) is scaled and sent.
+        area = *changed;
+    } else {
+        return;  // the screen changed in ways that do not show, such as the cursor moving
+    }
+    if (scaler_.redrawsAll(directPalette_))
+        area = PictureArea{};
+    const auto [firstOut, lastOut] = scaler_.outputRows(area.y1, area.y2);
+    if (firstOut < 0)
+        return;  // a window so small that the changed pixels fall between its own
+    const int width = layout_.w;
+    const int stripRows =
+        std::max(1, static_cast<int>(strip_.size() / static_cast<std::size_t>(width)));
+    for (int first = firstOut; first <= lastOut; first += stripRows) {
+        const int last = std::min(first + stripRows - 1, lastOut);
+        const ScaledArea out = scaler_.scaleArea(picture_, directPalette_, strip_.data(), width,
+                                                 area.y1, area.y2, area.x1, area.x2, {first, last});
+        if (out.firstRow < 0)
+            continue;
+        const SDL_Rect from{out.firstColumn, out.firstRow - first,
+                            out.lastColumn - out.firstColumn + 1, out.lastRow - out.firstRow + 1};
+        x11_->putPixels(strip_.data(), width * 4, {width, last - first + 1}, from,
+                        {layout_.x + out.firstColumn, layout_.y + out.firstRow});
+    }
+    x11_->flush();
+    ++framesPresented_;
 }
 
 void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& event) {

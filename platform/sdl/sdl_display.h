@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/picture.h"
 #include "platform/rgba_image.h"
@@ -99,22 +100,23 @@ class SdlDisplay {
     bool lost() const;
     // The blink phase of the frame on screen.
     bool shownBlinkPhase() const { return shownBlinkPhase_; }
-    // Where the picture lies in the window surface, as last laid out.
+    // Where the picture lies in the window, as last laid out.
     SDL_Rect layout() const { return layout_; }
     std::uint64_t framesPresented() const { return framesPresented_; }
 
   private:
-    // screenBlinks(), worked out once per screen change.
+    // screenBlinks(), worked out once per screen change with the cells that blink.
     bool blinks(const Screen& screen) const;
-    // The part of the window surface that is really seen: all of it, unless the window is
-    // smaller than SDL believes (a full-screen request that no window manager carried out).
-    SDL_Point visibleSize(const SDL_Surface& surface) const;
+    // The part of a window of SDL's size that is really seen: all of it, unless the window
+    // is smaller than SDL believes (a full-screen request that no window manager carried out).
+    SDL_Point visibleSize(SDL_Point size) const;
+    // Lays the picture out for a window of that size; returns the part of it that is seen.
+    SDL_Point layOut(SDL_Point size);
     // Draws the picture into the window surface and shows it: all of it when whole (the
     // layout may have changed), else the changed rows, if any.
     void draw(SDL_Surface* surface, bool whole, std::optional<PictureArea> changed);
-    // Shows a small part of the window surface straight through the window system, without
-    // waiting for it; false when that cannot be done (the caller updates through SDL).
-    bool sendSmallArea(const SDL_Surface* surface, const SDL_Rect& band) const;
+    // The same straight to the X server, a strip of rows at a time, with no window surface.
+    void drawDirect(SDL_Point size, bool whole, std::optional<PictureArea> changed);
 
     PictureAspect aspect_;
     PictureScale scale_;
@@ -125,9 +127,15 @@ class SdlDisplay {
     Picture picture_;  // what the window shows
     Picture next_;     // the next frame, before it is compared with the one on show
     PictureScaler scaler_;
+    // On X11 with 32-bit pixels the frame goes to the X server a strip at a time, scaled
+    // into strip_: SDL's window surface, which would hold the whole window's pixels for as
+    // long as it is open (933 x 700 of them at the start, 2.6 MB), is never made.
+    bool direct_ = false;
+    std::array<std::uint32_t, 16> directPalette_{};
+    std::vector<std::uint32_t> strip_;
     // Used when the window's pixels are not 32-bit: drawn here, then converted by SDL.
     SDL_Surface* staging_ = nullptr;
-    // The window surface size the letterbox was laid out for, and the letterbox.
+    // The window size the letterbox was laid out for, and the letterbox.
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     SDL_Rect layout_{};
@@ -139,9 +147,10 @@ class SdlDisplay {
     bool shownBlinkPhase_ = true;
     bool windowDirty_ = true;
     std::uint64_t framesPresented_ = 0;
-    // screenBlinks() of the screen at blinkCheckedChange_.
+    // blinkingCells() of the screen at blinkCheckedChange_: a blink draws them again with no
+    // look at the rest of the screen.
     mutable std::optional<std::uint64_t> blinkCheckedChange_;
-    mutable bool blinks_ = false;
+    mutable std::vector<CellPlace> blinkingCells_;
 };
 
 }  // namespace kifuban::sdl

@@ -182,6 +182,11 @@ void SdlTones::runDue() {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
     closeDue_ = Clock::time_point::max();
+    // SDL's audio goes with it, as when there is no device: with ALSA its hot-plug watch is
+    // a thread that wakes every 100 ms for as long as the audio is initialised. The next
+    // tone starts it again, a few milliseconds before it sounds.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioInitialised_ = false;
 }
 
 void SdlTones::setVolume(int volumePercent, bool muted) {

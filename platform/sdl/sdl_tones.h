@@ -20,8 +20,8 @@ namespace kifuban::sdl {
 // tone() to sound.
 inline constexpr std::uint16_t AudioBufferSamples = 512;
 
-// A device silent this long is closed, so that no audio thread wakes a hundred times a
-// second for nothing; the next tone opens it again.
+// A device silent this long is closed, and SDL's audio shut down with it, so that no audio
+// thread wakes a hundred times a second for nothing; the next tone opens it again.
 inline constexpr auto IdleDeviceHold = std::chrono::seconds(2);
 // Without a device, a tone looks for one again at most this often: a device plugged in (or a
 // sound server started) is found within a few seconds of sound, and a machine that has none
@@ -58,9 +58,10 @@ class SdlTones : public ToneGenerator, public TimedWork {
 
     // How long a silent device stays open (IdleDeviceHold unless set); tests shorten it.
     void setIdleHold(Clock::duration hold);
-    // The idle device's closing, due the idle hold after the last tone has been heard; after
-    // a failed look for a device, the shutting down of SDL's audio once the queue is silent
-    // (it can take a tenth of a second, so it waits for the program to wait).
+    // The idle device's closing (and SDL's audio shutting down), due the idle hold after the
+    // last tone has been heard; after a failed look for a device, the shutting down of SDL's
+    // audio once the queue is silent. Shutting down can take a tenth of a second, so it
+    // waits for the program to wait.
     Clock::time_point dueTime() const override;
     void runDue() override;
 

@@ -252,8 +252,8 @@ std::optional<bool> X11Window::waitForEvents(int timeout_ms) const {
     return poll(&connection, 1, timeout_ms) != 0;
 }
 
-bool X11Window::putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size,
-                          SDL_Rect area) const {
+bool X11Window::putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size, SDL_Rect area,
+                          SDL_Point to) const {
     if (library_ == nullptr || depth_ == 0 || lost())
         return false;
     auto* display = static_cast<Display*>(display_);
@@ -278,12 +278,15 @@ bool X11Window::putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size
     image.blue_mask = blueMask_;
     if (library_->initImage(&image) == 0)
         return false;
-    library_->putImage(display, xwindow_,
-                       library_->defaultGC(display, library_->defaultScreen(display)), &image,
-                       area.x, area.y, area.x, area.y, static_cast<unsigned>(area.w),
-                       static_cast<unsigned>(area.h));
-    library_->flush(display);
+    library_->putImage(
+        display, xwindow_, library_->defaultGC(display, library_->defaultScreen(display)), &image,
+        area.x, area.y, to.x, to.y, static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
     return true;
+}
+
+void X11Window::flush() const {
+    if (library_ != nullptr && display_ != nullptr)
+        library_->flush(static_cast<Display*>(display_));
 }
 
 void X11Window::settle() const {

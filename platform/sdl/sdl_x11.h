@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -59,13 +60,20 @@ class X11Window {
     // window is not an X11 one. Unlike SDL's own wait this looks at the connection once,
     // so a blink that wakes the program costs one look rather than a dozen.
     std::optional<bool> waitForEvents(int timeout_ms) const;
-    // Sends the rectangle `area` of the window's pixels (32-bit, in the window's own pixel
-    // format, `pitch` bytes a row, `size` in all) to the X server as a plain image, and does
-    // not wait for it: SDL's own update of a window surface ends with a round trip to the
-    // server, a second wake-up for every blink. False (nothing sent) when the window is no
-    // X11 one or its pixels are not 32-bit true or direct colour; the caller then updates
-    // through SDL.
-    bool putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size, SDL_Rect area) const;
+    // True when putPixels can show the window's pixels: an X11 window of 32-bit true or
+    // direct colour. Its channel masks then tell how a pixel is laid out.
+    bool canPutPixels() const { return library_ != nullptr && depth_ != 0; }
+    std::array<unsigned long, 3> pixelMasks() const { return {redMask_, greenMask_, blueMask_}; }
+    // Sends the rectangle `area` of an image of 32-bit pixels in the window's own format
+    // (`pitch` bytes a row, `size` in all) to the X server as a plain image request, into the
+    // window at `to`. Nothing waits for the server: SDL's own update of a window surface ends
+    // with a round trip, a second wake-up for every blink. The request goes out at the next
+    // flush() or wait. False (nothing sent) when canPutPixels() is false or the window is
+    // gone.
+    bool putPixels(const std::uint32_t* pixels, int pitch, SDL_Point size, SDL_Rect area,
+                   SDL_Point to) const;
+    // Sends what is queued for the X server.
+    void flush() const;
     // Lets errors about the gone window arrive and be dropped; then the window may be
     // destroyed on SDL's side without the X library ending the process. Call before and
     // after SDL_DestroyWindow.

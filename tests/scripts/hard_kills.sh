@@ -185,6 +185,9 @@ if [ "${1:-}" = --worker ]; then
     number=$2 workers=$3 seed=$4 kills=$5
     build=$(cd "$6" && pwd)
     work=$(mktemp -d)
+    # The worker's own settings file: a user's settings (square pixels, say) must not move
+    # the picture the checks look at.
+    export XDG_CONFIG_HOME="$work/config"
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     # The server picks a free display itself: workers started at once never collide.
