@@ -131,8 +131,10 @@ struct Scenario {
 };
 
 // What is wrong with the files of both folders after a failing run, against the files before
-// it and after the run that did not fail.
-std::string checkLeft(const Files& before, const Files& after, const Files& complete, bool warned) {
+// it and after the run that did not fail. `removalFailed`: the failed operation was the
+// removal of the old file a replacement leaves under the temporary's name, which stays.
+std::string checkLeft(const Files& before, const Files& after, const Files& complete, bool warned,
+                      bool removalFailed) {
     std::string faults;
     for (const auto& [name, bytes] : after) {
         const auto was = before.find(name);
@@ -140,7 +142,16 @@ std::string checkLeft(const Files& before, const Files& after, const Files& comp
         const bool asBefore = was != before.end() && was->second == bytes;
         const bool asComplete = whole != complete.end() && whole->second == bytes;
         if (name.find(".GAM.") != std::string::npos || name.find(".sgf.") != std::string::npos) {
-            faults += "a temporary file " + name + " is left; ";
+            // Only the old file, whole, with the new one whole in its place.
+            const std::string replaced = name.substr(0, name.rfind('.'));
+            const auto old = before.find(replaced);
+            const auto now = after.find(replaced);
+            const auto full = complete.find(replaced);
+            const bool oldFileLeft = removalFailed && old != before.end() && old->second == bytes &&
+                                     now != after.end() && full != complete.end() &&
+                                     now->second == full->second;
+            if (!oldFileLeft)
+                faults += "a temporary file " + name + " is left; ";
         } else if (name == IndexFileName) {
             // As it was, or with the new record complete: each slot one or the other.
             if (bytes.size() % IndexRecordLength != 0 ||
@@ -285,7 +296,8 @@ Tally failEachInTurn(const Scenario& scenario) {
             }
             const bool warned = outcome.err.find("warning") != std::string::npos;
             const std::string faults =
-                checkLeft(before, after, complete, warned) +
+                checkLeft(before, after, complete, warned,
+                          hook.failedOperation == FileOperation::Remove) +
                 checkListedGames(after, before, complete, scenario.gameStates);
             EXPECT_EQ(faults, "") << where;
         }
@@ -376,6 +388,20 @@ TEST(FileFaults, SgfImport) {
 TEST(FileFaults, SgfConvert) {
     failEachInTurn({"kifuban-sgf convert",
                     [](const fs::path&, const fs::path& e) { writeFile(e / "game.sgf", SmallSgf); },
+                    [](const fs::path&, const fs::path& e) {
+                        return runTool({"convert", (e / "game.sgf").string(), "-o",
+                                        (e / "GAME.GAM").string()});
+                    }});
+}
+
+// Over an output of that name, which is replaced: each failure leaves the old file or the
+// new one, and a failed removal of the old one after the new one is in place fails nothing.
+TEST(FileFaults, SgfConvertOverAnOldOutput) {
+    failEachInTurn({"kifuban-sgf convert over an old output",
+                    [](const fs::path&, const fs::path& e) {
+                        writeFile(e / "game.sgf", SmallSgf);
+                        writeFile(e / "GAME.GAM", gameBytes({"B1010", "9    "}));
+                    },
                     [](const fs::path&, const fs::path& e) {
                         return runTool({"convert", (e / "game.sgf").string(), "-o",
                                         (e / "GAME.GAM").string()});
