@@ -16,7 +16,8 @@
 namespace kifuban {
 
 // Remove counts one removal only: that of the old file a replacement leaves under the
-// temporary's name in writeWholeFile, whose failure must not undo the replacement.
+// temporary's name (removeOldFile in whole_file.h), whose failure must not undo the
+// replacement.
 enum class FileOperation { Open, Read, Write, Sync, Truncate, Rename, Close, Remove };
 
 // How the chosen operation fails.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/file_faults.h"
 #include "platform/file_io.h"
@@ -131,13 +132,13 @@ NewFile writeNewFile(const std::string& path, std::string_view bytes) {
     return NewFile::Written;
 }
 
-// Puts the whole temporary in the place of the file of that name by swapping the two names,
-// then removes the old file, which the temporary's name now holds. A rename over a file
-// would do the same in one step, but ext4 (mounted with auto_da_alloc, as it is by default)
-// takes a rename that replaces a file as the sign of a program counting on the new file to
-// survive a power cut, and starts writing it to the disk there and then: replacing hundreds
-// of outputs cost several times as much as creating them. A written file promises to survive
-// the program, not the power, and the swap keeps that promise: at every moment the name holds
+// Puts the whole temporary in the place of the file of that name by swapping the two names;
+// the temporary's name then holds the old file, to be removed. A rename over a file would do
+// the same in one step, but ext4 (mounted with auto_da_alloc, as it is by default) takes a
+// rename that replaces a file as the sign of a program counting on the new file to survive a
+// power cut, and starts writing it to the disk there and then: replacing hundreds of outputs
+// cost several times as much as creating them. A written file promises to survive the
+// program, not the power, and the swap keeps that promise: at every moment the name holds
 // the whole old file or the whole new one. False, with nothing changed, when the file system
 // cannot swap names (or the name has just become free): the caller then renames. Throws, and
 // leaves the old file, when the swap fails otherwise.
@@ -161,11 +162,6 @@ bool exchangeInto(const std::string& temporary, const std::string& path) {
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     }
-    // The new file is in place whatever happens now, so a failure to remove the old one is no
-    // failure of the write: reporting one would tell the caller the old file is still there.
-    // The old bytes stay under the temporary's name, as a program killed at this point would
-    // leave them, and nothing is lost.
-    faultable(FileOperation::Remove, path, [&] { return ::unlink(temporary.c_str()); });
     return true;
 }
 
@@ -176,7 +172,16 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
-void writeWholeFile(const std::string& path, std::string_view bytes, Durability durability) {
+void removeOldFile(const std::string& path, const std::string& left) {
+    // The new file is in place whatever happens now, so a failure to remove the old one is no
+    // failure of the write: reporting one would tell the caller the old file is still there.
+    faultable(FileOperation::Remove, path, [&] { return ::unlink(left.c_str()); });
+}
+
+void writeWholeFile(const std::string& path, std::string_view bytes, Durability durability,
+                    std::string* oldFile) {
+    if (oldFile != nullptr)
+        oldFile->clear();
     if (!path.empty() && path.back() == '/')
         cannot(path, "write", EISDIR);
     // Synced files keep to the temporary's way: their name must never stand for a file that a
@@ -210,8 +215,13 @@ void writeWholeFile(const std::string& path, std::string_view bytes, Durability 
         ::unlink(temporary.c_str());
         cannot(path, "write", error);
     }
-    if (durability == Durability::Written && exchangeInto(temporary, path))
+    if (durability == Durability::Written && exchangeInto(temporary, path)) {
+        if (oldFile != nullptr)
+            *oldFile = std::move(temporary);
+        else
+            removeOldFile(path, temporary);
         return;
+    }
     if (faultable(FileOperation::Rename, path,
                   [&] { return ::rename(temporary.c_str(), path.c_str()); }) != 0) {
         const int error = errno;

@@ -31,7 +31,18 @@ enum class Durability {
 // its own 0644 after: no other user reads it half written, and only a program killed during
 // the write leaves one. Throws FatalError ("PATH: cannot write: reason") and leaves the old
 // file, or none, when any step before the new file is in place fails.
+//
+// With `oldFile` given, a swap leaves the removal of the old file to the caller: the name it
+// is left under is put there (empty when nothing was left to remove), for removeOldFile. A
+// removal can wait for the disk (one that discards the freed blocks at once), so a batch
+// that writes from one thread hands its removals to others.
 void writeWholeFile(const std::string& path, std::string_view bytes,
-                    Durability durability = Durability::Written);
+                    Durability durability = Durability::Written, std::string* oldFile = nullptr);
+
+// Removes the old file that writeWholeFile left under the temporary name `left` after
+// replacing the file of `path`. A failure changes nothing that matters: the new file is in
+// place, and the old one stays under the temporary's name, as a program killed before the
+// removal leaves it.
+void removeOldFile(const std::string& path, const std::string& left);
 
 }  // namespace kifuban

@@ -132,6 +132,8 @@ TEST(SgfBatch, OutputsThatHoldTheSameBytesStayAndTheOthersAreWrittenAnew) {
     const std::string same = readFile(out / "g0.GAM");
     const auto untouched = inode(out / "g0.GAM");
     std::ofstream(out / "g1.GAM", std::ios::binary) << "99   \r\n";  // stale
+    for (int k = 4; k < 40; ++k)  // and many more, whose old files other threads remove
+        std::ofstream(out / ("g" + std::to_string(k) + ".GAM"), std::ios::binary) << "99   \r\n";
     fs::permissions(out / "g2.GAM", fs::perms::owner_read | fs::perms::owner_write);
     const fs::path elsewhere = dir.path() / "elsewhere.GAM";
     fs::copy_file(out / "g3.GAM", elsewhere);
@@ -150,6 +152,13 @@ TEST(SgfBatch, OutputsThatHoldTheSameBytesStayAndTheOthersAreWrittenAnew) {
     EXPECT_FALSE(fs::is_symlink(out / "g3.GAM"));
     EXPECT_EQ(readFile(out / "g3.GAM"), "B0404\r\n99   \r\n");
     EXPECT_EQ(readFile(elsewhere), "B0404\r\n99   \r\n");
+    for (int k = 4; k < 40; ++k) {
+        const int n = k % 19 + 1;
+        const std::string xy = (n < 10 ? "0" : "") + std::to_string(n);
+        EXPECT_EQ(readFile(out / ("g" + std::to_string(k) + ".GAM")),
+                  "B" + xy + xy + "\r\n99   \r\n")
+            << k;
+    }
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out))
         ++files;

@@ -236,6 +236,38 @@ TEST(WholeFile, AReplacementIsTheNewFileOrTheOldOneWhateverFails) {
     }
 }
 
+// A caller that removes the old file itself is given its name, the new file already in its
+// place; where nothing was replaced, or a rename took the old file away, there is nothing.
+TEST(WholeFile, TheOldFileCanBeLeftForTheCallerToRemove) {
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(static_cast<int>(c.before) * 10 + static_cast<int>(c.durability));
+        const TempDir dir;
+        prepare(dir, c.before);
+        const fs::path file = dir.path() / "GAME.GAM";
+        std::string oldFile = "not cleared";
+        writeWholeFile(file.string(), "new", c.durability, &oldFile);
+        EXPECT_EQ(readFile(file), "new");
+        const bool swapped = c.before != Before::Nothing && c.durability == Durability::Written;
+        if (!swapped) {
+            EXPECT_EQ(oldFile, "");
+            continue;
+        }
+        ASSERT_EQ(fs::path(oldFile).parent_path(), dir.path());
+        EXPECT_EQ(fs::path(oldFile).filename().string().rfind("GAME.GAM.", 0), 0U) << oldFile;
+        if (c.before == Before::File) {
+            EXPECT_EQ(readFile(oldFile), "old");
+        } else {
+            EXPECT_TRUE(fs::is_symlink(oldFile));
+        }
+        removeOldFile(file.string(), oldFile);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(oldFile)));
+        EXPECT_EQ(readFile(file), "new");
+        if (c.before == Before::Link) {
+            EXPECT_EQ(readFile(dir.path() / "TARGET"), "target");
+        }
+    }
+}
+
 TEST(WholeFile, AFolderOrAMissingFolderIsRefusedWithItsReason) {
     const TempDir dir;
     fs::create_directory(dir.path() / "folder");
