@@ -29,6 +29,16 @@ for ((i = 0; i < 50; i++)); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 
+# A program ends within a second. In the sanitizer build each one also checks its memory for
+# leaks as it ends, which takes a good part of a second of CPU: twenty at once on two cores
+# take several seconds, so there the limit only tells an end from a hang.
+limit_ms=1000
+limit_text="a second"
+if grep -qs '^KIFUBAN_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    limit_ms=15000
+    limit_text="15 seconds (sanitizer build)"
+fi
+
 # Twenty programs at once, each in its own folder; each window is ended with the xdotool
 # command $1 as soon as it shows; then every program must be gone within a second with
 # status 0 and nothing on standard error.
@@ -47,7 +57,7 @@ end_twenty() {
     for ((n = 0; n < 20; n++)); do
         xdotool "$action" "${wids[n]}" 2>/dev/null
     done
-    deadline=$(($(date +%s%N) + 1000000000))
+    deadline=$(($(date +%s%N) + limit_ms * 1000000))
     for ((n = 0; n < 20; n++)); do
         while kill -0 "${pids[n]}" 2>/dev/null && [ "$(date +%s%N)" -lt "$deadline" ]; do
             sleep 0.05
@@ -56,7 +66,7 @@ end_twenty() {
     for ((n = 0; n < 20; n++)); do
         if kill -0 "${pids[n]}" 2>/dev/null; then
             kill -KILL "${pids[@]}" 2>/dev/null
-            fail "program $n still runs a second after $action"
+            fail "program $n still runs $limit_text after $action"
         fi
         wait "${pids[n]}"
         status=$?
