@@ -95,7 +95,7 @@ for action in windowclose windowkill; do
         sleep 0.1
     done
     xdotool "$action" "$wid"
-    wait_for_exit 10 || { kill -KILL "$pid"; fail "the recorder went on after $action"; }
+    wait_for_exit $((limit_ms / 100)) || { kill -KILL "$pid"; fail "the recorder went on after $action"; }
     wait "$pid"
     status=$?
     [ "$status" -eq 0 ] || fail "status $status after $action in move entry"
