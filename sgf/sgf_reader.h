@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kifuban {
@@ -63,34 +64,38 @@ struct ValueRecord {
     SgfPosition where;
 };
 
+// An iterator over a container that hands out its elements by index (its operator[]).
+template <typename Container>
+class IndexIterator {
+  public:
+    using value_type = decltype(std::declval<const Container&>()[0]);
+    using difference_type = std::ptrdiff_t;
+    IndexIterator() = default;
+    IndexIterator(const Container* container, std::size_t k) : container_(container), k_(k) {}
+    value_type operator*() const { return (*container_)[k_]; }
+    IndexIterator& operator++() {
+        ++k_;
+        return *this;
+    }
+    IndexIterator operator++(int) {
+        IndexIterator was = *this;
+        ++k_;
+        return was;
+    }
+    bool operator==(const IndexIterator& other) const { return k_ == other.k_; }
+
+  private:
+    const Container* container_ = nullptr;
+    std::size_t k_ = 0;
+};
+
 }  // namespace sgf_detail
 
 // The values of one property in the order of the text, escapes resolved: views into the
 // collection, valid while it lives.
 class SgfValues {
   public:
-    class iterator {
-      public:
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        iterator() = default;
-        iterator(const SgfValues* values, std::size_t k) : values_(values), k_(k) {}
-        std::string_view operator*() const { return (*values_)[k_]; }
-        iterator& operator++() {
-            ++k_;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator was = *this;
-            ++k_;
-            return was;
-        }
-        bool operator==(const iterator& other) const { return k_ == other.k_; }
-
-      private:
-        const SgfValues* values_ = nullptr;
-        std::size_t k_ = 0;
-    };
+    using iterator = sgf_detail::IndexIterator<SgfValues>;
 
     SgfValues(const SgfCollection& collection, std::uint32_t first, std::uint32_t end)
         : collection_(&collection), first_(first), end_(end) {}
@@ -128,29 +133,7 @@ class SgfProperty {
 // The properties of one node, in the order of the text.
 class SgfProperties {
   public:
-    class iterator {
-      public:
-        using value_type = SgfProperty;
-        using difference_type = std::ptrdiff_t;
-        iterator() = default;
-        iterator(const SgfCollection* collection, std::uint32_t k)
-            : collection_(collection), k_(k) {}
-        SgfProperty operator*() const { return {*collection_, k_}; }
-        iterator& operator++() {
-            ++k_;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator was = *this;
-            ++k_;
-            return was;
-        }
-        bool operator==(const iterator& other) const { return k_ == other.k_; }
-
-      private:
-        const SgfCollection* collection_ = nullptr;
-        std::uint32_t k_ = 0;
-    };
+    using iterator = sgf_detail::IndexIterator<SgfProperties>;
 
     SgfProperties(const SgfCollection& collection, std::uint32_t first, std::uint32_t end)
         : collection_(&collection), first_(first), end_(end) {}
@@ -159,8 +142,8 @@ class SgfProperties {
     SgfProperty operator[](std::size_t k) const {
         return {*collection_, first_ + static_cast<std::uint32_t>(k)};
     }
-    iterator begin() const { return {collection_, first_}; }
-    iterator end() const { return {collection_, end_}; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
 
   private:
     const SgfCollection* collection_;

@@ -75,10 +75,6 @@ bool blinkVisibleAt(Clock::duration sinceStart) {
     return (sinceStart / BlinkHalfPeriod) % 2 == 0;
 }
 
-bool screenBlinks(const Screen& screen) {
-    return !blinkingCells(screen).empty();
-}
-
 SDL_Rect letterbox(int outputWidth, int outputHeight) {
     return fitted(outputWidth, outputHeight, shapeOf(PictureAspect::FourByThree));
 }

@@ -37,9 +37,6 @@ inline constexpr auto BlinkHalfPeriod = std::chrono::microseconds(266'667);
 // The visible phase of blinking cells at a time since the display opened.
 bool blinkVisibleAt(Clock::duration sinceStart);
 
-// Whether anything on the screen blinks (blinking cells or the text cursor).
-bool screenBlinks(const Screen& screen);
-
 // The largest 4:3 rectangle (its width to the nearest pixel) centred in an output of the
 // given size; when that is a little taller than a whole multiple of the picture's rows, the
 // multiple, so that no row edge is blended.
@@ -105,7 +102,8 @@ class SdlDisplay {
     std::uint64_t framesPresented() const { return framesPresented_; }
 
   private:
-    // screenBlinks(), worked out once per screen change with the cells that blink.
+    // Whether anything on the screen blinks (blinking cells or the text cursor), worked out
+    // once per screen change with the cells that blink.
     bool blinks(const Screen& screen) const;
     // The part of a window of SDL's size that is really seen: all of it, unless the window
     // is smaller than SDL believes (a full-screen request that no window manager carried out).
